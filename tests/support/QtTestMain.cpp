@@ -1,0 +1,23 @@
+// main() of the Qt test executables: one QApplication for the whole run.
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise, and gives the process a
+// private runtime folder, so that test processes running side by side never see
+// each other's single-instance marker.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char **argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime(QDir::tempPath() + "/zb40-test-runtime-XXXXXX");
+    if (runtime.isValid()) {
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
