@@ -57,4 +57,44 @@ inline constexpr std::array kChoiceFields{
 
 #undef ZB40_F
 
+// Number of items of each list (valid indexes are 0 … count - 1).
+inline constexpr int kOneTo99ItemCount = 99;   // "1" … "99"
+inline constexpr int kEven2To198ItemCount = 99; // "2", "4" … "198"
+inline constexpr int kHoursItemCount = 25;     // "0" … "24"
+inline constexpr int kQuartersItemCount = 4;   // "00", "15", "30", "45"
+inline constexpr int kTestKindItemCount = 4;   // RodzTest
+inline constexpr int kTestTypeItemCount = 2;   // TypTest
+
+struct ListFieldSize {
+    int ModuleSettings::*member;
+    int itemCount;
+};
+
+// Item count of every list field, in the order of kListFields.
+inline constexpr std::array kListSizes{
+    ListFieldSize{&ModuleSettings::RodzTest, kTestKindItemCount},
+    ListFieldSize{&ModuleSettings::TypTest, kTestTypeItemCount},
+    ListFieldSize{&ModuleSettings::CzasTestGodz, kHoursItemCount},
+    ListFieldSize{&ModuleSettings::CzasTestKwad, kQuartersItemCount},
+    ListFieldSize{&ModuleSettings::LimitSms, kOneTo99ItemCount},
+    ListFieldSize{&ModuleSettings::LimitCzas, kEven2To198ItemCount},
+    ListFieldSize{&ModuleSettings::CzasBlok, kEven2To198ItemCount},
+    ListFieldSize{&ModuleSettings::CzasPrzel, kOneTo99ItemCount},
+    ListFieldSize{&ModuleSettings::CzasZasGodz, kHoursItemCount},
+    ListFieldSize{&ModuleSettings::CzasZas, kQuartersItemCount},
+    ListFieldSize{&ModuleSettings::CzasPol, kOneTo99ItemCount},
+    ListFieldSize{&ModuleSettings::IloscProb, kOneTo99ItemCount},
+    ListFieldSize{&ModuleSettings::OkresProb, kOneTo99ItemCount},
+    ListFieldSize{&ModuleSettings::CzasClip, kOneTo99ItemCount},
+};
+
+// Item count of the list held in `member` (0 when it is not a list field).
+constexpr int listItemCount(int ModuleSettings::*member)
+{
+    for (const auto &f : kListSizes)
+        if (f.member == member)
+            return f.itemCount;
+    return 0;
+}
+
 } // namespace zb40
