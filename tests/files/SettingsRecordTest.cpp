@@ -1,0 +1,258 @@
+#include "files/SettingsRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zb40 {
+namespace {
+
+std::int32_t indexAt(const SettingsRecordBytes &r, std::size_t offset)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v |= std::uint32_t{r[offset + i]} << (8 * i);
+    return static_cast<std::int32_t>(v);
+}
+
+std::string textAt(const SettingsRecordBytes &r, std::size_t offset)
+{
+    return std::string(reinterpret_cast<const char *>(r.data() + offset + 1), r[offset]);
+}
+
+void putIndex(std::vector<std::uint8_t> &r, std::size_t offset, std::int32_t index)
+{
+    const auto v = static_cast<std::uint32_t>(index);
+    for (std::size_t i = 0; i < 4; ++i)
+        r[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+RecordReading decode(const std::vector<std::uint8_t> &bytes)
+{
+    return decodeRecord(bytes.data(), bytes.size());
+}
+
+// A settings record that differs from the defaults in every slot.
+ModuleSettings unusualSettings()
+{
+    ModuleSettings s;
+    s.MaskEdit2 = "+48601000310";
+    s.Prog1 = "+48602000000";
+    s.Prog2 = "+48         ";
+    s.MaskEditGlowny = "+48000484812";
+    s.MaskEditClip = "+48604000000";
+    s.MaskEditZapas = "+48605000000";
+    s.MaskEditKlient = "+48606000000";
+    s.MaskEdit1 = "+48601000311";
+    s.RodzTest = 3;
+    s.TypTest = 1;
+    s.KodTest = "T ";
+    s.CzasTestGodz = 24;
+    s.CzasTestKwad = 3;
+    s.LimitSms = 98;
+    s.LimitCzas = 97;
+    s.CzasBlok = 0;
+    s.CzasPrzel = -1;
+    s.CzasZas = 1;
+    s.CzasZasGodz = 0;
+    s.CzasClip = 5;
+    s.IloscProb = 6;
+    s.OkresProb = 7;
+    s.CzasPol = 8;
+    s.LB = "ąĆ";
+    s.PF = "żź";
+    s.IN8 = "B1";
+    s.IN1 = "B8";
+    s.SB = "SS";
+    s.PFp = "ZP";
+    s.IN8p = "Q1";
+    s.IN1p = "Q8";
+    s.SBp = "RS";
+    s.b1 = false, s.b11 = false, s.a1 = true, s.a11 = true;
+    s.c2 = false, s.c11 = false, s.d2 = true, s.d11 = true;
+    s.RadioButton1 = true, s.RadioButton2 = false;
+    s.RadioButton3 = true, s.RadioButton4 = false;
+    s.RadioERA = true;
+    s.CheckBox2 = true;
+    s.CheckBox3 = true;
+    return s;
+}
+
+TEST(SettingsRecord, DefaultSettingsGiveTheKnownBytes)
+{
+    const SettingsRecordBytes r = encodeRecord(ModuleSettings{});
+    EXPECT_EQ(r[0], 12);
+    EXPECT_EQ(textAt(r, 0), "+48000000000");
+    for (const std::size_t offset : {32, 53, 74, 95, 116, 137, 378})
+        EXPECT_EQ(textAt(r, offset), "+48000000000") << offset;
+    EXPECT_EQ(textAt(r, 168), "00");
+    EXPECT_EQ(r[224], 2);
+    EXPECT_EQ(textAt(r, 224), "NB");
+    EXPECT_EQ(textAt(r, 324), "CB");
+
+    struct Index { std::size_t offset; int value; };
+    for (const auto &i : {Index{160, 0}, Index{164, 0}, Index{176, 1}, Index{180, 0}, Index{184, 3},
+                          Index{188, 0}, Index{192, 14}, Index{196, 59}, Index{200, 0}, Index{204, 2},
+                          Index{208, 29}, Index{212, 1}, Index{216, 19}, Index{220, 19}})
+        EXPECT_EQ(indexAt(r, i.offset), i.value) << i.offset;
+
+    for (std::size_t offset = 329; offset <= 400; ++offset) {
+        const bool set = (offset >= 329 && offset <= 339) || (offset >= 351 && offset <= 360) ||
+                         offset == 372 || offset == 374;
+        if (offset >= 378 && offset < 399)
+            continue; // MaskEdit1
+        EXPECT_EQ(r[offset], set ? 1 : 0) << offset;
+    }
+    // zero: unused text bytes, reserved slot, fill bytes
+    for (std::size_t offset = 13; offset <= 31; ++offset)
+        EXPECT_EQ(r[offset], 0) << offset;
+    for (const std::size_t offset : {158, 159, 174, 175, 401, 402, 403})
+        EXPECT_EQ(r[offset], 0) << offset;
+    for (std::size_t offset = 227; offset <= 228; ++offset)
+        EXPECT_EQ(r[offset], 0) << offset;
+}
+
+TEST(SettingsRecord, RoundTripKeepsEverySavedValue)
+{
+    const ModuleSettings saved = unusualSettings();
+    const SettingsRecordBytes r = encodeRecord(saved);
+    EXPECT_EQ(r[224], 2);                     // "ąĆ" is two CP1250 bytes
+    EXPECT_EQ(textAt(r, 224), "\xB9\xC6");
+    EXPECT_EQ(indexAt(r, 196), -1);
+    EXPECT_EQ(r[377], 1);
+
+    const RecordReading reading = decodeRecord(r.data(), r.size());
+    EXPECT_TRUE(reading.complete);
+    EXPECT_EQ(reading.settings, saved);
+}
+
+TEST(SettingsRecord, FieldsOutsideTheRecordKeepTheirDefaults)
+{
+    ModuleSettings s = unusualSettings();
+    s.OldPIN = "abcd";
+    s.OperPIN = "1111";
+    s.NewPIN = "2222";
+    s.CheckBox1 = true;
+    const SettingsRecordBytes r = encodeRecord(s);
+    EXPECT_EQ(r, encodeRecord(unusualSettings()));
+    const ModuleSettings read = decodeRecord(r.data(), r.size()).settings;
+    const ModuleSettings defaults;
+    EXPECT_EQ(read.OldPIN, defaults.OldPIN);
+    EXPECT_EQ(read.OperPIN, defaults.OperPIN);
+    EXPECT_EQ(read.NewPIN, defaults.NewPIN);
+    EXPECT_FALSE(read.CheckBox1);
+}
+
+TEST(SettingsRecord, LongTextsAreCutToTheSlot)
+{
+    ModuleSettings s;
+    s.MaskEdit2 = "+48123456789012345678901234"; // 27 characters, capacity 20
+    s.KodTest = "ABCDEFG";                      // capacity 5
+    s.LB = "ĄĄĄĄĄĄ";                            // capacity 4, in CP1250 bytes
+    const SettingsRecordBytes r = encodeRecord(s);
+    EXPECT_EQ(textAt(r, 0), "+4812345678901234567");
+    EXPECT_EQ(r[21], 0); // the reserved slot stays empty
+    EXPECT_EQ(textAt(r, 168), "ABCDE");
+    EXPECT_EQ(textAt(r, 224), "\xA5\xA5\xA5\xA5");
+    EXPECT_EQ(r[229], 2); // PF starts at its own slot
+}
+
+TEST(SettingsRecord, EmptyBufferReadsAsZeros)
+{
+    const RecordReading reading = decodeRecord(nullptr, 0);
+    EXPECT_FALSE(reading.complete);
+    const ModuleSettings &s = reading.settings;
+    EXPECT_EQ(s.MaskEdit2, "");
+    EXPECT_EQ(s.MaskEdit1, "");
+    EXPECT_EQ(s.LB, "");
+    EXPECT_EQ(s.KodTest, "");
+    EXPECT_EQ(s.CzasPrzel, 0);
+    EXPECT_EQ(s.RodzTest, 0);
+    EXPECT_FALSE(s.b1 || s.RadioButton2 || s.RadioButton4 || s.RadioPLUS || s.CheckBox2 || s.CheckBox3);
+}
+
+TEST(SettingsRecord, ShortBufferTakesWhatExistsAndClearsCheckBox3)
+{
+    const SettingsRecordBytes full = encodeRecord(unusualSettings());
+    for (const std::size_t size : {std::size_t{378}, std::size_t{401}, std::size_t{403}}) {
+        SCOPED_TRACE(size);
+        const RecordReading reading = decodeRecord(full.data(), size);
+        EXPECT_FALSE(reading.complete);
+        EXPECT_FALSE(reading.settings.CheckBox3);
+        EXPECT_EQ(reading.settings.RadioERA, true);
+        EXPECT_EQ(reading.settings.SBp, "RS");
+        EXPECT_EQ(reading.settings.CzasPol, 8);
+    }
+    const ModuleSettings s = decodeRecord(full.data(), 378).settings;
+    EXPECT_EQ(s.MaskEdit1, "");
+    EXPECT_FALSE(s.CheckBox2);
+    // a text slot cut in the middle keeps only its bytes that exist
+    EXPECT_EQ(decodeRecord(full.data(), 5).settings.MaskEdit2, "+486");
+}
+
+TEST(SettingsRecord, LongerBufferIsComplete)
+{
+    const SettingsRecordBytes full = encodeRecord(unusualSettings());
+    std::vector<std::uint8_t> bytes(full.begin(), full.end());
+    bytes.resize(500, 0xFF);
+    const RecordReading reading = decode(bytes);
+    EXPECT_TRUE(reading.complete);
+    EXPECT_EQ(reading.settings, unusualSettings());
+}
+
+TEST(SettingsRecord, DamagedSlotsStayInsideTheirBounds)
+{
+    std::vector<std::uint8_t> bytes(kRecordSize, 0);
+    bytes[0] = 200; // length beyond the capacity of 20
+    for (std::size_t i = 1; i <= 20; ++i)
+        bytes[i] = '1';
+    bytes[21] = 10;
+    for (std::size_t i = 22; i <= 31; ++i)
+        bytes[i] = 'R'; // reserved slot: never read
+    bytes[224] = 5;     // LB: capacity 4
+    std::memcpy(&bytes[225], "ABCDE", 5);
+    bytes[168] = 2; // KodTest with a zero byte inside
+    bytes[169] = 'T';
+    bytes[170] = 0;
+
+    const ModuleSettings s = decode(bytes).settings;
+    EXPECT_EQ(s.MaskEdit2, std::string(20, '1'));
+    EXPECT_EQ(s.LB, "ABCD");
+    EXPECT_EQ(s.PF, "");
+    EXPECT_EQ(s.KodTest, "T");
+}
+
+TEST(SettingsRecord, IndexesOutsideTheirListReadAsNoSelectionAndFlagsAsNonZero)
+{
+    std::vector<std::uint8_t> bytes(kRecordSize, 0);
+    putIndex(bytes, 160, 4);   // RodzTest: 4 items
+    putIndex(bytes, 164, 1);   // TypTest: last item
+    putIndex(bytes, 176, 25);  // CzasTestGodz: 25 items
+    putIndex(bytes, 180, -7);  // CzasTestKwad
+    putIndex(bytes, 184, 98);  // LimitSms: last item
+    putIndex(bytes, 188, 99);  // LimitCzas
+    putIndex(bytes, 196, -1);  // CzasPrzel
+    putIndex(bytes, 220, 0x7FFFFFFF);
+    bytes[329] = 2;
+    bytes[376] = 0xFF;
+    bytes[400] = 7;
+
+    const RecordReading reading = decode(bytes);
+    const ModuleSettings &s = reading.settings;
+    EXPECT_EQ(s.RodzTest, -1);
+    EXPECT_EQ(s.TypTest, 1);
+    EXPECT_EQ(s.CzasTestGodz, -1);
+    EXPECT_EQ(s.CzasTestKwad, -1);
+    EXPECT_EQ(s.LimitSms, 98);
+    EXPECT_EQ(s.LimitCzas, -1);
+    EXPECT_EQ(s.CzasPrzel, -1);
+    EXPECT_EQ(s.CzasPol, -1);
+    EXPECT_TRUE(s.b1);
+    EXPECT_TRUE(s.RadioIDEA);
+    EXPECT_TRUE(s.CheckBox3);
+}
+
+} // namespace
+} // namespace zb40
