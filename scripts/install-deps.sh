@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6serialport6-dev qt6-translations-l10n libgl-dev
   libgtest-dev
   fonts-dejavu-core
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils openbox wmctrl
 )
 # Optional extras (fuzzers, screenshots): asked for with ZB40_EXTRA_PACKAGES=1.
 if [[ "${ZB40_EXTRA_PACKAGES:-0}" == 1 ]]; then
