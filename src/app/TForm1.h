@@ -1,0 +1,178 @@
+#pragma once
+// The program's main window Form1: every parameter control, the port and
+// programming controls, the status bar, the progress bar and Timer3, the
+// start-up and shutdown reactions and the reactions of controls to each other.
+//
+// Controls are public members named like the window's controls (also their
+// objectName), so the commands read and write them directly through the field
+// operations (MaskedEdit::value/setValue, ListChoice::index/setIndex,
+// FlagBox::value/setValue, ChoiceButton::value/setValue). The reactions are
+// connected through guarded(), so every error leaving one reaches the error
+// handler.
+//
+// The class is split by job:
+//   TForm1.cpp             construction, left and middle columns, tab order
+//   TForm1EventGrid.cpp    the event-code grid
+//   TForm1RightColumn.cpp  the right column and the status bar
+//   TForm1Hints.cpp        the hints
+//   TForm1StartUp.cpp      FormCreate, FormDestroy, showing and closing
+//   TForm1Settings.cpp     settings(), status panels, caption
+//   ControlReactions.cpp   CheckBox1Click … Timer3Timer
+//   SettingsFileCommands.cpp  Odczyt, Zapis
+#include "app/SingleInstance.h"
+#include "frame/ModuleSettings.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QWidget;
+
+namespace zb40 {
+
+class ChoiceButton;
+class FlagBox;
+class ListChoice;
+class MaskedEdit;
+class PortBox;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Client area of the window, fixed.
+    static constexpr int kClientWidth = 702;
+    static constexpr int kClientHeight = 518;
+    static constexpr int kStatusPanels = 4;
+
+    // `programFolder` is where "default.dan" lives (the executable's folder).
+    // Builds the window with every design default, then runs FormCreate.
+    explicit TForm1(const QString &programFolder = defaultProgramFolder(), QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    static QString defaultProgramFolder();
+
+    // --- operations for the commands ----------------------------------------
+    // Every field of the model, read through the controls.
+    ModuleSettings settings() const;
+    // Status panel 0 … 3 (other numbers are ignored / read as empty).
+    void setStatusText(int panel, const QString &text);
+    QString statusText(int panel) const;
+    // Caption "KALDOR - … v1.54 - (" + file name without folder + ")".
+    void setCaptionFromFile(const QString &path);
+    static QString captionForFile(const QString &path);
+
+    QString programFolder() const { return programFolder_; }
+    // The settings file kept between runs.
+    QString defaultSettingsPath() const;
+    // True when start-up found another instance running.
+    bool isSecondInstance() const { return secondInstance_; }
+
+    // Settings file commands (SettingsFileCommands.cpp): Odczyt loads the file
+    // named by OpenDialog1FileName, Zapis saves to SaveDialog1FileName.
+    void Odczyt();
+    void Zapis();
+    QString OpenDialog1FileName;
+    QString SaveDialog1FileName;
+
+    // --- reactions -------------------------------------------------------------
+    void FormCreate();
+    void FormDestroy();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void RadioPLUSClick();
+    void RadioIDEAClick();
+    void RadioERAClick();
+    void RodzTestChange();
+    void Timer3Timer();
+
+    // --- controls ----------------------------------------------------------------
+    // "Pliki"
+    QPushButton *Button29{}; // "Załaduj"
+    QPushButton *Button30{}; // "Zapisz"
+    // "Ustawienia połączenia"
+    PortBox *Port{};
+    QPushButton *ButtonInit{}; // "Otwórz"
+    // "Dane modułu ZB40"
+    MaskedEdit *MaskEdit2{}, *OldPIN{}, *OperPIN{}, *NewPIN{}, *MaskEdit1{};
+    FlagBox *CheckBox1{};
+    ChoiceButton *RadioPLUS{}, *RadioIDEA{}, *RadioERA{};
+    // "Dodatkowe telefony programujące", "Telefony odbiorcze"
+    MaskedEdit *Prog1{}, *Prog2{};
+    MaskedEdit *MaskEditGlowny{}, *MaskEditClip{}, *MaskEditZapas{}, *MaskEditKlient{};
+    // "Funkcje testu okresowego"
+    ListChoice *RodzTest{}, *TypTest{}, *CzasTestGodz{}, *CzasTestKwad{};
+    FlagBox *CheckBox3{};
+    MaskedEdit *KodTest{};
+    // "Funkcje SMS"
+    ListChoice *LimitSms{}, *LimitCzas{}, *CzasBlok{}, *CzasPrzel{}, *CzasZasGodz{}, *CzasZas{};
+    // "Funkcje CLIP"
+    ListChoice *CzasPol{}, *IloscProb{}, *OkresProb{}, *CzasClip{};
+    // "Stan przekaźników"
+    ChoiceButton *RadioButton1{}, *RadioButton2{}, *RadioButton3{}, *RadioButton4{};
+    FlagBox *CheckBox2{};
+    // "Programowanie"
+    QPushButton *Button34{}; // "Odczytaj"
+    QPushButton *Button1{};  // "Programuj"
+    QProgressBar *Postep{};
+    // "Kody zdarzeń": opening codes (IN8 is input 1 … IN1 input 8) and closing codes
+    MaskedEdit *LB{}, *PF{}, *IN8{}, *IN7{}, *IN6{}, *IN5{}, *IN4{}, *IN3{}, *IN2{}, *IN1{}, *SB{};
+    MaskedEdit *PFp{}, *IN8p{}, *IN7p{}, *IN6p{}, *IN5p{}, *IN4p{}, *IN3p{}, *IN2p{}, *IN1p{}, *SBp{};
+    // receivers: b/a of the opening codes (columns 1-11), c/d of the closing codes (2-11)
+    FlagBox *b1{}, *b2{}, *b3{}, *b4{}, *b5{}, *b6{}, *b7{}, *b8{}, *b9{}, *b10{}, *b11{};
+    FlagBox *a1{}, *a2{}, *a3{}, *a4{}, *a5{}, *a6{}, *a7{}, *a8{}, *a9{}, *a10{}, *a11{};
+    FlagBox *c2{}, *c3{}, *c4{}, *c5{}, *c6{}, *c7{}, *c8{}, *c9{}, *c10{}, *c11{};
+    FlagBox *d2{}, *d3{}, *d4{}, *d5{}, *d6{}, *d7{}, *d8{}, *d9{}, *d10{}, *d11{};
+    // status bar and its panels 0 … 3
+    QStatusBar *StatusBar1{};
+    std::array<QLabel *, kStatusPanels> StatusPanels{};
+    // time limit of one written character (2000 ms, off at start)
+    QTimer *Timer3{};
+
+    // --- groups and panels ---------------------------------------------------------
+    QGroupBox *GroupPliki{}, *GroupPolaczenie{}, *GroupDaneModulu{}, *GroupTelProg{}, *GroupTelOdb{};
+    QGroupBox *GroupKody{}, *GroupTest{}, *GroupSms{}, *GroupClip{}, *GroupPrzekazniki{}, *GroupProgramowanie{};
+    QWidget *PanelSiec{}, *PanelPk1{}, *PanelPk2{};
+    // rows of the event-code grid: opening codes, b, a, closing codes, c, d
+    QWidget *RowRozwarcia{}, *RowGlownyRozw{}, *RowKlientRozw{}, *RowZwarcia{}, *RowGlownyZw{}, *RowKlientZw{};
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // construction (design state)
+    void buildWindow();
+    void buildLeftColumn(QWidget *area);
+    void buildMiddleColumn(QWidget *area);
+    void buildEventGrid(QWidget *area);
+    void buildRightColumn(QWidget *area);
+    void buildStatusBar();
+    void setDesignHints();
+    void setStartUpHints();
+    void arrangeTabOrder();
+    void connectReactions();
+    void collectFields();
+
+    QString programFolder_;
+    SingleInstanceMarker marker_;
+    bool secondInstance_ = false;
+    bool formDestroyed_ = false;
+    bool centred_ = false;
+
+    // the model's controls in the order of the field tables
+    std::vector<MaskedEdit *> textFields_;
+    std::vector<ListChoice *> listFields_;
+    std::vector<FlagBox *> flagFields_;
+    std::vector<ChoiceButton *> choiceFields_;
+};
+
+} // namespace zb40

@@ -1,0 +1,100 @@
+// Start-up (FormCreate), shutdown (FormDestroy), showing and closing the window.
+#include "app/TForm1.h"
+
+#include "app/AppTitles.h"
+#include "app/ErrorHandler.h"
+#include "app/HintTiming.h"
+#include "app/MessageBoxes.h"
+#include "app/WindowLook.h"
+#include "app/fields/FlagBox.h"
+#include "app/fields/MaskedEdit.h"
+#include "app/fields/PortBox.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+
+namespace zb40 {
+
+namespace {
+const QString kSecondInstanceText =
+    QStringLiteral("                 Program jest już uruchomiony !!!                 ");
+} // namespace
+
+QString TForm1::defaultSettingsPath() const {
+    return programFolder_ + QLatin1Char('/') + kDefaultSettingsFileName;
+}
+
+void TForm1::FormCreate() {
+    // 1. Single instance.
+    if (!marker_.acquire()) {
+        secondInstance_ = true;
+        showPlainBox(this, kSecondInstanceText);
+        // The request to end is taken up once the event loop runs; start-up
+        // goes on and the program leaves through the normal shutdown.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        setApplicationEnding(true);
+    }
+    // 2. From here on every error ends in the error handler.
+    installErrorHandler(this);
+    runGuarded([this] {
+        // 3. Port entry "1"; choosing it from here runs no reaction.
+        {
+            const QSignalBlocker block(Port);
+            Port->setIndex(0);
+        }
+        // 4. PIN change off (the box is already clear: no reaction runs).
+        CheckBox1->setValue(false);
+        OperPIN->setEnabled(false);
+        NewPIN->setEnabled(false);
+        // 5. Hint timing.
+        applyHintTiming(this);
+        // 6. Progress bar colour.
+        QPalette p = Postep->palette();
+        p.setColor(QPalette::Base, look::kYellow);
+        p.setColor(QPalette::Window, look::kYellow);
+        Postep->setPalette(p);
+        Postep->setAutoFillBackground(true);
+        // 7. First status texts.
+        setStatusText(0, QStringLiteral("Wybierz numer portu COM i wciśnij \"Otwórz\" !"));
+        setStatusText(1, QStringLiteral("Port COM zamknięty"));
+        // 8. Multi-line hints.
+        setStartUpHints();
+        // 9., 10. The default settings file and the caption.
+        OpenDialog1FileName = defaultSettingsPath();
+        setCaptionFromFile(OpenDialog1FileName);
+        // 11. Load it.
+        Odczyt();
+    });
+}
+
+void TForm1::FormDestroy() {
+    formDestroyed_ = true;
+    setApplicationEnding(true);
+    runGuarded([this] {
+        SaveDialog1FileName = defaultSettingsPath();
+        Zapis();
+        // >>> Close the serial port here (VaComm1.ClosePort, close event suppressed).
+        //     Skipped when the save above failed.
+    });
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    if (!formDestroyed_) FormDestroy();
+    event->accept();
+}
+
+void TForm1::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    if (QScreen *s = screen()) {
+        const QRect available = s->availableGeometry();
+        move(available.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+} // namespace zb40
