@@ -1,0 +1,18 @@
+#pragma once
+// The serial port's error: every failure of TVaComm reaches the program as one
+// of these, carrying the text the installer is shown.
+#include <QString>
+
+#include <stdexcept>
+
+namespace zb40 {
+
+class EVaCommError : public std::runtime_error {
+public:
+    explicit EVaCommError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+    // what() holds the same text as UTF-8.
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+} // namespace zb40

@@ -1,0 +1,66 @@
+#pragma once
+// Runs the module simulator (tools/zb40sim) on a pseudo-terminal for a test:
+// a private folder holds its link COM<n>, ZB40_PORT_DIR points the test process
+// at that folder, and the simulator's log and stored frame are at hand.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace zb40test {
+
+class SimulatorProcess {
+public:
+    struct Options {
+        unsigned port = 1;
+        QStringList arguments;  // more zb40sim options: "--silent", "--crlf", ...
+        QByteArray frame;       // the frame the module starts with (empty: built-in)
+        bool setPortDir = true; // point ZB40_PORT_DIR at the simulator's folder
+    };
+
+    SimulatorProcess();
+    explicit SimulatorProcess(Options options);
+    ~SimulatorProcess(); // stops it
+    SimulatorProcess(const SimulatorProcess &) = delete;
+    SimulatorProcess &operator=(const SimulatorProcess &) = delete;
+
+    // Starts zb40sim and waits (at most 5 s) for its ready line.
+    bool start(QString *error = nullptr);
+    // SIGTERM, then SIGKILL if it has not ended within 3 s.
+    void stop();
+    bool isRunning() const;
+    // Waits until the simulator has ended by itself (after --hangup-after).
+    bool waitForExit(int ms);
+
+    unsigned port() const { return options_.port; }
+    QString portDir() const;
+    QString linkPath() const;  // <portDir>/COM<port>
+    QString slavePath() const; // the pseudo-terminal's slave device
+
+    // What the module holds now (from its --save file).
+    QByteArray heldFrame() const;
+    // The simulator's log: lines "rx ...", "tx ...", "event ...".
+    QByteArray log() const;
+    // All bytes it has received, in order (the log's rx lines, unescaped).
+    QByteArray receivedBytes() const;
+    int eventCount(const QByteArray &event) const;
+
+    static QString executable();
+    static QByteArray builtInFrame();
+
+private:
+    QString file(const char *name) const;
+
+    Options options_;
+    QTemporaryDir dir_;
+    std::unique_ptr<QProcess> process_;
+    QString slavePath_;
+};
+
+// Undoes the simulator's escaping (\\ \r \n \t \0 \xHH).
+QByteArray unescapeSimulatorBytes(const QByteArray &text);
+
+} // namespace zb40test

@@ -1,0 +1,94 @@
+#include "ModuleProtocol.h"
+
+#include <utility>
+
+namespace zb40sim {
+
+namespace {
+
+constexpr std::string_view kReadRequest = "#*OD#\n";
+constexpr std::string_view kWriteRequest = "#*ZP#";
+constexpr int kFirstWritten = 6;
+constexpr int kLastWritten = 259;
+constexpr char kAcknowledgement = 'K';
+
+bool endsWith(const std::string &text, std::string_view tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+ModuleProtocol::ModuleProtocol(std::string frame, ModuleBehaviour behaviour, ModuleLine &line, SimLog &log)
+    : frame_(std::move(frame)), behaviour_(std::move(behaviour)), line_(line), log_(log) {}
+
+void ModuleProtocol::receive(std::string_view bytes, Clock::time_point now) {
+    log_.received(bytes);
+    for (char c : bytes) {
+        if (hungUp_) return;
+        if (writing_)
+            writeByte(c, now);
+        else
+            commandByte(c, now);
+    }
+}
+
+void ModuleProtocol::commandByte(char c, Clock::time_point now) {
+    command_ += c;
+    if (command_.size() > 16) command_.erase(0, command_.size() - 16);
+    if (endsWith(command_, kReadRequest)) {
+        command_.clear();
+        log_.event("read request");
+        if (behaviour_.silent) return;
+        line_.send(behaviour_.crlf ? frame_ + "\r\n" : frame_);
+    } else if (endsWith(command_, kWriteRequest)) {
+        command_.clear();
+        log_.event("write request");
+        if (behaviour_.silent) return;
+        if (!behaviour_.writeAnswer.empty()) line_.send(behaviour_.writeAnswer);
+        writing_ = true;
+        nextPosition_ = kFirstWritten;
+        lastData_ = now;
+    }
+}
+
+void ModuleProtocol::writeByte(char c, Clock::time_point now) {
+    const int position = nextPosition_++;
+    lastData_ = now;
+    frame_[static_cast<std::size_t>(position - 1)] = c;
+    if (position == behaviour_.hangupAfter) {
+        log_.event("hang-up after position " + std::to_string(position));
+        hungUp_ = true;
+        line_.hangUp();
+        return;
+    }
+    const bool acknowledge = behaviour_.stopAckAfter < 0 || position <= behaviour_.stopAckAfter;
+    if (acknowledge) {
+        if (behaviour_.ackDelayMs > 0) line_.pause(std::chrono::milliseconds(behaviour_.ackDelayMs));
+        line_.send(std::string_view(&kAcknowledgement, 1));
+    }
+    if (position == kLastWritten) finishWrite();
+}
+
+void ModuleProtocol::finishWrite() {
+    writing_ = false;
+    if (behaviour_.readbackDiff > 0) {
+        char &c = frame_[static_cast<std::size_t>(behaviour_.readbackDiff - 1)];
+        c = static_cast<char>(c ^ 1);
+    }
+    log_.event("write complete");
+    line_.frameStored(frame_);
+}
+
+std::optional<ModuleProtocol::Clock::time_point> ModuleProtocol::idleDeadline() const {
+    if (!writing_ || hungUp_) return std::nullopt;
+    return lastData_ + behaviour_.writeIdle;
+}
+
+void ModuleProtocol::idle(Clock::time_point now) {
+    const auto deadline = idleDeadline();
+    if (!deadline || now < *deadline) return;
+    writing_ = false;
+    log_.event("write abandoned at position " + std::to_string(nextPosition_));
+}
+
+} // namespace zb40sim

@@ -1,0 +1,65 @@
+#pragma once
+// How the simulated module answers, independent of the pseudo-terminal:
+// command mode waits for "#*OD#\n" (send the frame) and "#*ZP#" (answer, then
+// write mode); write mode takes frame positions 6..259 one byte at a time.
+#include "SimLog.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zb40sim {
+
+struct ModuleBehaviour {
+    bool silent = false;
+    bool crlf = false;
+    std::string writeAnswer = "O";
+    int stopAckAfter = -1;
+    int readbackDiff = -1;
+    int ackDelayMs = 0;
+    int hangupAfter = -1;
+    std::chrono::milliseconds writeIdle{3000};
+};
+
+// What the protocol does to the outside world.
+class ModuleLine {
+public:
+    virtual ~ModuleLine() = default;
+    virtual void send(std::string_view bytes) = 0;
+    virtual void hangUp() = 0;
+    virtual void pause(std::chrono::milliseconds ms) = 0;
+    virtual void frameStored(const std::string &frame) = 0;
+};
+
+class ModuleProtocol {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    ModuleProtocol(std::string frame, ModuleBehaviour behaviour, ModuleLine &line, SimLog &log);
+
+    void receive(std::string_view bytes, Clock::time_point now);
+    // The moment write mode gives up waiting, if it is waiting.
+    std::optional<Clock::time_point> idleDeadline() const;
+    void idle(Clock::time_point now);
+
+    bool hungUp() const { return hungUp_; }
+    const std::string &frame() const { return frame_; }
+
+private:
+    void commandByte(char c, Clock::time_point now);
+    void writeByte(char c, Clock::time_point now);
+    void finishWrite();
+
+    std::string frame_;
+    ModuleBehaviour behaviour_;
+    ModuleLine &line_;
+    SimLog &log_;
+    std::string command_;         // the last bytes seen in command mode
+    bool writing_ = false;
+    int nextPosition_ = 6;        // frame position of the next byte in write mode
+    Clock::time_point lastData_{};
+    bool hungUp_ = false;
+};
+
+} // namespace zb40sim
