@@ -12,7 +12,9 @@
 // one "Read error (<code>), <text>", releases the device, runs OnClose and emits
 // lineLost(). The next SendText, TakeReceived or ReceivedCount raises the
 // recorded error (once); takePendingError() hands it over instead when no
-// transaction is running.
+// transaction is running. So a window reacting to lineLost shows
+// takePendingError() only while no module command runs: a running command
+// gets the error from its next port operation.
 #include "link/EVaCommError.h"
 
 #include <QByteArray>

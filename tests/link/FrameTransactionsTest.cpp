@@ -108,6 +108,8 @@ struct PinCase {
     bool accepted;
 };
 
+void PrintTo(const PinCase &c, std::ostream *os) { *os << c.name; }
+
 class ReadPin : public FrameTransactionsTest, public ::testing::WithParamInterface<PinCase> {};
 
 TEST_P(ReadPin, FrameIsHandedBackOnlyWithTheTypedPin) {
