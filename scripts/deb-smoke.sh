@@ -87,7 +87,7 @@ say "Depends: $depends"
 mapfile -t dep_names < <(tr ',|' '\n\n' <<<"$depends" | sed 's/([^)]*)//; s/:[a-z0-9]*//; s/[[:space:]]//g' | sed '/^$/d')
 has_dep() { local d; for d in "${dep_names[@]}"; do [[ $d == "$1" ]] && return 0; done; return 1; }
 for d in "${expected_depends[@]}"; do
-  has_dep "$d" || fail "Depends lacks $d"
+  has_dep "$d" || fail "Depends lacks $d (the Qt libraries in Depends are those the executable links: does it link them all?)"
 done
 for d in "${dep_names[@]}"; do
   dpkg-query -W "$d" >/dev/null 2>&1 || apt-cache show "$d" >/dev/null 2>&1 \
