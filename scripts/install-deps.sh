@@ -9,6 +9,7 @@ packages=(
   libgtest-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox wmctrl
+  dpkg-dev file desktop-file-utils python3
 )
 # Optional extras (fuzzers, screenshots): asked for with ZB40_EXTRA_PACKAGES=1.
 if [[ "${ZB40_EXTRA_PACKAGES:-0}" == 1 ]]; then
