@@ -37,7 +37,7 @@ MaskedEdit *phoneEdit(QWidget *parent, const char *name, int x, int y, int width
 MaskedEdit *pinEdit(QWidget *parent, MaskTemplate kind, const char *name, int x, int y) {
     auto *e = new MaskedEdit(kind, parent);
     e->setObjectName(QLatin1String(name));
-    e->setGeometry(x, y, 44, kRowHeight);
+    e->setGeometry(x, y, 48, kRowHeight);
     return e;
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kListX = 132;     // lists of the right column
 constexpr int kListWidth = 52;  // lists of numbers up to 198
-constexpr int kShortWidth = 42; // hours and quarters
+constexpr int kShortWidth = 44; // hours and quarters
 constexpr int kUnitGap = 4;
 
 ListChoice *list(QWidget *parent, const QStringList &items, const char *name, int x, int y, int width, int index) {
@@ -48,11 +48,11 @@ std::pair<ListChoice *, ListChoice *> durationRow(QWidget *g, const QString &cap
                                                   int hoursIndex, const char *quartersName, int y) {
     ListChoice *h = list(g, items::hours(), hoursName, kListX, y, kShortWidth, hoursIndex);
     label(g, caption, 6, y, h);
-    const int hUnitX = kListX + kShortWidth + 2;
+    const int hUnitX = kListX + kShortWidth + 1;
     label(g, QStringLiteral("h."), hUnitX, y);
-    const int qx = hUnitX + 14;
+    const int qx = hUnitX + 13;
     ListChoice *q = list(g, items::quarters(), quartersName, qx, y, kShortWidth, 0);
-    label(g, QStringLiteral("min."), qx + kShortWidth + 2, y, q);
+    label(g, QStringLiteral("min."), qx + kShortWidth + 1, y, q);
     return {h, q};
 }
 
@@ -75,14 +75,14 @@ void TForm1::buildRightColumn(QWidget *area) {
     GroupTest->setObjectName(QStringLiteral("GroupTest"));
     QWidget *g = GroupTest;
     int y = kFirstRowY;
-    RodzTest = list(g, items::testKinds(), "RodzTest", 96, y, 84, 0);
+    RodzTest = list(g, items::testKinds(), "RodzTest", 94, y, 84, 0);
     label(g, QStringLiteral("Rodzaj sygnału:"), 6, y, RodzTest);
     CheckBox3 = new FlagBox(QStringLiteral("bez potw."), g);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    CheckBox3->setGeometry(186, y, 72, kRowHeight);
+    CheckBox3->setGeometry(180, y, 78, kRowHeight);
     CheckBox3->setEnabled(false);
     y += kRowPitch;
-    TypTest = list(g, items::testTypes(), "TypTest", 112, y, 100, 0);
+    TypTest = list(g, items::testTypes(), "TypTest", 112, y, 104, 0);
     label(g, QStringLiteral("Rodzaj testu SMS:"), 6, y, TypTest);
     y += kRowPitch;
     KodTest = new MaskedEdit(MaskTemplate::TestCode, g);

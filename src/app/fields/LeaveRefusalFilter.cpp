@@ -12,7 +12,13 @@
 namespace zb40 {
 namespace {
 
+QPointer<MaskedEdit> &pendingEdit() {
+    static QPointer<MaskedEdit> edit;
+    return edit;
+}
+
 MaskedEdit *refusingEdit() {
+    if (MaskedEdit *pending = pendingEdit().data(); pending && pending->refusesToLeave()) return pending;
     auto *edit = qobject_cast<MaskedEdit *>(QApplication::focusWidget());
     return (edit && edit->refusesToLeave()) ? edit : nullptr;
 }
@@ -31,6 +37,10 @@ bool pressWouldAct(QWidget *target) {
 }
 
 } // namespace
+
+void LeaveRefusalFilter::setPending(MaskedEdit *edit) { pendingEdit() = edit; }
+
+MaskedEdit *LeaveRefusalFilter::pending() { return pendingEdit().data(); }
 
 void LeaveRefusalFilter::ensureInstalled() {
     static QPointer<LeaveRefusalFilter> instance;
@@ -68,7 +78,7 @@ bool LeaveRefusalFilter::eventFilter(QObject *watched, QEvent *event) {
         if (auto *widget = qobject_cast<QWidget *>(watched)) {
             // Presses sent straight to a widget of the same window.
             if (widget->window() != top || isInside(widget, edit) || !pressWouldAct(widget)) break;
-            edit->refuseLeaving();
+            edit->refuseLeaving(edit != pending()); // a pending refusal has beeped already
             return true;
         }
         break;

@@ -10,11 +10,18 @@
 
 namespace zb40 {
 
+class MaskedEdit;
+
 class LeaveRefusalFilter : public QObject {
     Q_OBJECT
 public:
     // Installs the one filter on the application (idempotent).
     static void ensureInstalled();
+
+    // A box whose refusal is under way after the focus already left it: the
+    // filter treats it as the focused box until it has the focus back.
+    static void setPending(MaskedEdit *edit);
+    static MaskedEdit *pending();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -33,13 +33,12 @@ TemplateInfo infoFor(MaskTemplate kind) {
 MaskedEdit::MaskedEdit(MaskTemplate kind, QWidget *parent) : QLineEdit(parent), kind_(kind) {
     const TemplateInfo info = infoFor(kind);
     blank_ = QLatin1Char(info.blank);
+    length_ = int(qstrlen(info.mask));
     required_ = info.required;
     setInputMask(QString::fromLatin1(info.mask) + QLatin1Char(';') + blank_);
     if (info.hidden) setEchoMode(QLineEdit::Password);
     LeaveRefusalFilter::ensureInstalled();
 }
-
-int MaskedEdit::templateLength() const { return inputMask().size(); }
 
 QString MaskedEdit::displayedValue() const {
     // With Password echo displayText() shows the masking characters: read it in
@@ -83,8 +82,9 @@ int MaskedEdit::firstFailing() const {
 
 bool MaskedEdit::refusesToLeave() const { return isModified() && firstFailing() >= 0; }
 
-void MaskedEdit::refuseLeaving() {
-    QApplication::beep();
+void MaskedEdit::refuseLeaving(bool beep) {
+    if (beep) QApplication::beep();
+    LeaveRefusalFilter::setPending(nullptr);
     if (!hasFocus()) setFocus(Qt::OtherFocusReason);
     deselect();
     const int p = firstFailing();
@@ -104,14 +104,13 @@ void MaskedEdit::focusOutEvent(QFocusEvent *e) {
     const bool leftByUser = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
                             r == Qt::MouseFocusReason || r == Qt::ShortcutFocusReason;
     if (leftByUser && refusesToLeave()) {
-        // The application filter normally stops the move before it happens;
-        // this takes the focus back when something slipped past it.
+        // The application filter normally stops the move before it happens.
+        // A press sent straight to a widget moves the focus before any filter
+        // runs: take the focus back, and let the filter swallow that press.
         QApplication::beep();
+        LeaveRefusalFilter::setPending(this);
         QTimer::singleShot(0, this, [this] {
-            setFocus(Qt::OtherFocusReason);
-            deselect();
-            const int p = firstFailing();
-            if (p >= 0) setCursorPosition(p);
+            if (LeaveRefusalFilter::pending() == this) refuseLeaving(false);
         });
         return;
     }

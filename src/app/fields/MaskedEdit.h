@@ -36,13 +36,14 @@ public:
     void setValue(const QString &text);
 
     // Template length (12, 4 or 2).
-    int templateLength() const;
+    int templateLength() const { return length_; }
     // Position of the first required position that is empty, or -1.
     int firstFailing() const;
     // True when leaving now would be refused: changed by the user and incomplete.
     bool refusesToLeave() const;
-    // The refusal itself: beep, keep the focus, cursor on the first failing position.
-    void refuseLeaving();
+    // The refusal itself: beep, keep (or take back) the focus, cursor on the
+    // first failing position.
+    void refuseLeaving(bool beep = true);
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
@@ -55,6 +56,7 @@ private:
 
     MaskTemplate kind_;
     QChar blank_;
+    int length_ = 0;
     std::vector<int> required_;
     QString textOnEntry_;
 };

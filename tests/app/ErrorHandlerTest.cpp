@@ -1,0 +1,101 @@
+// The error handler: what it shows, that it always enables the window again,
+// and the plain boxes that close themselves once the program is ending.
+#include "WindowFixture.h"
+
+#include "MessageBoxWatcher.h"
+#include "app/AppTitles.h"
+#include "app/ErrorHandler.h"
+#include "app/MessageBoxes.h"
+#include "app/fields/ListChoice.h"
+#include "frame/ConversionError.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace zb40;
+
+namespace {
+
+struct PortLikeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+TEST_F(WindowTest, ErrorLeavingAReactionShowsOnlyUserVisibleMessagesAndEnablesTheWindow) {
+    showActive();
+    static bool registered = false;
+    if (!registered) {
+        addVisibleErrorType<PortLikeError>([](const PortLikeError &e) { return QString::fromUtf8(e.what()); });
+        registered = true;
+    }
+    struct Case {
+        std::function<void()> fail;
+        QString shown; // empty: no box
+    };
+    const std::vector<Case> cases{
+        {[] { throw UserVisibleError("Can't open device COM1"); }, "Can't open device COM1"},
+        {[] { throw PortLikeError("Invalid port number (COM5)"); }, "Invalid port number (COM5)"},
+        {[] { throw ConversionError("G0"); }, ""},
+        {[] { throw std::runtime_error("anything"); }, ""},
+        {[] { throw 42; }, ""},
+    };
+    for (const auto &c : cases) {
+        MessageBoxWatcher boxes;
+        QPushButton button("x", w->centralWidget());
+        bool after = false;
+        // A command disables the window and fails half-way.
+        QObject::connect(&button, &QPushButton::clicked, w.get(), guarded([&] {
+                             w->setEnabled(false);
+                             c.fail();
+                             after = true;
+                         }));
+        button.click();
+        EXPECT_FALSE(after);
+        EXPECT_TRUE(w->isEnabled());
+        if (c.shown.isEmpty()) {
+            EXPECT_EQ(boxes.count(), 0);
+        } else {
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.seen()[0].text, c.shown);
+            EXPECT_EQ(boxes.seen()[0].title, kApplicationTitle);
+        }
+    }
+}
+
+TEST_F(WindowTest, GuardedPassesTheSignalsArguments) {
+    int seen = -1;
+    QObject::connect(w->RodzTest, qOverload<int>(&QComboBox::activated), w.get(), guarded([&](int i) { seen = i; }));
+    emit w->RodzTest->activated(3);
+    EXPECT_EQ(seen, 3);
+}
+
+TEST(PlainBox, WaitsForOkWhileRunningAndClosesItselfOnceEnding) {
+    setApplicationEnding(false);
+    {
+        MessageBoxWatcher boxes;
+        EXPECT_EQ(showPlainBox(nullptr, "Plik zostal zapisany", QMessageBox::Information), QMessageBox::Ok);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, kApplicationTitle);
+        EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Information);
+    }
+    // Nobody answers now: the box must close by itself. (A watchdog ends the
+    // test instead of hanging if it does not.)
+    setApplicationEnding(true);
+    bool watchdogFired = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        watchdogFired = true;
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->done(0);
+    });
+    watchdog.start(3000);
+    QElapsedTimer clock;
+    clock.start();
+    showPlainBox(nullptr, "Plik zostal zapisany");
+    EXPECT_FALSE(watchdogFired);
+    EXPECT_LT(clock.elapsed(), 1000);
+    setApplicationEnding(false);
+}

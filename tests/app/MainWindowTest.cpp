@@ -1,0 +1,245 @@
+// The window as it opens: every default and enabled state, caption, status
+// panels, layout without clipping, hints, accessibility.
+#include "WindowFixture.h"
+
+#include "app/AppTitles.h"
+#include "app/HintTiming.h"
+#include "app/fields/ChoiceButton.h"
+#include "app/fields/FlagBox.h"
+#include "app/fields/ListChoice.h"
+#include "app/fields/MaskedEdit.h"
+#include "app/fields/PortBox.h"
+#include "frame/ModuleSettingsFields.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolTip>
+
+using namespace zb40;
+
+namespace {
+QString name(std::string_view n) { return QString::fromLatin1(n.data(), qsizetype(n.size())); }
+} // namespace
+
+TEST_F(WindowTest, FreshWindowWithoutDefaultFileShowsEveryDesignDefault) {
+    const ModuleSettings expected;
+    const ModuleSettings actual = w->settings();
+    for (const auto &f : kTextFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
+    for (const auto &f : kListFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
+    for (const auto &f : kFlagFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
+    for (const auto &f : kChoiceFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
+    EXPECT_TRUE(actual == expected);
+
+    // The item a default index shows.
+    EXPECT_EQ(w->RodzTest->currentText(), "SMS (res)");
+    EXPECT_EQ(w->TypTest->currentText(), QString::fromUtf8("Stały kod"));
+    EXPECT_EQ(w->CzasTestGodz->currentText(), "1");
+    EXPECT_EQ(w->LimitSms->currentText(), "4");
+    EXPECT_EQ(w->CzasBlok->currentText(), "30");
+    EXPECT_EQ(w->CzasPrzel->currentText(), "60");
+    EXPECT_EQ(w->CzasZasGodz->currentText(), "2");
+    EXPECT_EQ(w->CzasClip->currentText(), "30");
+
+    const std::vector<std::pair<QWidget *, bool>> enabled{
+        {w->OperPIN, false},      {w->NewPIN, false},       {w->CheckBox3, false}, {w->Button34, false},
+        {w->Button1, false},      {w->ButtonInit, true},    {w->Button29, true},   {w->Button30, true},
+        {w->Port, true},          {w->OldPIN, true},        {w->CheckBox1, true},  {w->RadioButton3, true},
+        {w->RadioButton4, true},  {w->MaskEdit1, true},     {w->CheckBox2, true},  {w->RodzTest, true},
+    };
+    for (const auto &[widget, on] : enabled) EXPECT_EQ(widget->isEnabled(), on) << widget->objectName().toStdString();
+
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("KALDOR - Osterny programator modułów ZB40 v1.54 - (default.dan)"));
+    EXPECT_EQ(w->statusText(0), QString::fromUtf8("Wybierz numer portu COM i wciśnij \"Otwórz\" !"));
+    EXPECT_EQ(w->statusText(1), QString::fromUtf8("Port COM zamknięty"));
+    EXPECT_EQ(w->statusText(2), "");
+    EXPECT_EQ(w->statusText(3), "");
+    EXPECT_EQ(w->OpenDialog1FileName, w->programFolder() + "/default.dan");
+
+    EXPECT_EQ(w->Port->count(), 8);
+    EXPECT_EQ(w->Port->index(), 0);
+    EXPECT_EQ(w->Port->currentText(), "1");
+    EXPECT_EQ(w->Postep->minimum(), 0);
+    EXPECT_EQ(w->Postep->maximum(), 247);
+    EXPECT_EQ(w->Postep->value(), 0);
+    EXPECT_FALSE(w->Timer3->isActive());
+    EXPECT_EQ(w->Timer3->interval(), 2000);
+    EXPECT_EQ(w->Timer3->timerType(), Qt::PreciseTimer);
+    EXPECT_FALSE(w->isSecondInstance());
+}
+
+TEST_F(WindowTest, EveryControlCarriesItsNameAndTheListsHoldTheirItems) {
+    for (const auto &f : kTextFields) EXPECT_NE(w->findChild<MaskedEdit *>(name(f.name)), nullptr) << f.name;
+    for (const auto &f : kFlagFields) EXPECT_NE(w->findChild<FlagBox *>(name(f.name)), nullptr) << f.name;
+    for (const auto &f : kChoiceFields) EXPECT_NE(w->findChild<ChoiceButton *>(name(f.name)), nullptr) << f.name;
+    for (const char *n : {"Port", "ButtonInit", "Button29", "Button30", "Button34", "Button1", "Postep", "StatusBar1"})
+        EXPECT_NE(w->findChild<QWidget *>(QString::fromLatin1(n)), nullptr) << n;
+    EXPECT_EQ(w->IN8->objectName(), "IN8");
+    EXPECT_EQ(w->d11->objectName(), "d11");
+
+    struct ListCase {
+        ListChoice *list;
+        int count;
+        const char *first;
+        const char *last;
+    };
+    const std::vector<ListCase> lists{
+        {w->RodzTest, 4, "SMS (res)", "CLIP"}, {w->TypTest, 2, "Stały kod", "Pomiar mocy"},
+        {w->CzasTestGodz, 25, "0", "24"},      {w->CzasTestKwad, 4, "00", "45"},
+        {w->LimitSms, 99, "1", "99"},          {w->LimitCzas, 99, "2", "198"},
+        {w->CzasBlok, 99, "2", "198"},         {w->CzasPrzel, 99, "1", "99"},
+        {w->CzasZasGodz, 25, "0", "24"},       {w->CzasZas, 4, "00", "45"},
+        {w->CzasPol, 99, "1", "99"},           {w->IloscProb, 99, "1", "99"},
+        {w->OkresProb, 99, "1", "99"},         {w->CzasClip, 99, "1", "99"},
+    };
+    for (const auto &c : lists) {
+        const std::string n = c.list->objectName().toStdString();
+        EXPECT_FALSE(c.list->isEditable()) << n;
+        ASSERT_EQ(c.list->count(), c.count) << n;
+        EXPECT_EQ(c.list->itemText(0), QString::fromUtf8(c.first)) << n;
+        EXPECT_EQ(c.list->itemText(c.count - 1), QString::fromUtf8(c.last)) << n;
+    }
+}
+
+TEST_F(WindowTest, WindowIsFixedAtItsClientSizeAndNothingIsClipped) {
+    showActive();
+    EXPECT_EQ(w->size(), QSize(702, 518));
+    EXPECT_EQ(w->minimumSize(), QSize(702, 518));
+    EXPECT_EQ(w->maximumSize(), QSize(702, 518));
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowSystemMenuHint));
+
+    // Every control lies inside its parent, and every caption fits its control.
+    for (QWidget *c : w->centralWidget()->findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(w.get()) || c->isWindow() || !c->parentWidget()) continue;
+        const std::string n = (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) + ":" +
+                                                               (qobject_cast<QLabel *>(c) ? qobject_cast<QLabel *>(c)->text() : QString())
+                                                         : c->objectName())
+                                  .toStdString();
+        if (c->parentWidget()->inherits("QComboBox") || c->parentWidget()->inherits("QLineEdit")) continue;
+        EXPECT_TRUE(c->parentWidget()->rect().contains(c->geometry())) << n;
+        if (qobject_cast<QLabel *>(c) || qobject_cast<QAbstractButton *>(c))
+            EXPECT_GE(c->width(), c->sizeHint().width()) << n;
+        if (auto *combo = qobject_cast<QComboBox *>(c))
+            EXPECT_GE(c->width(), combo->minimumSizeHint().width()) << n;
+        if (auto *edit = qobject_cast<QLineEdit *>(c)) {
+            const int needed = edit->fontMetrics().horizontalAdvance(edit->displayText()) + 8;
+            EXPECT_GE(c->width(), needed) << n;
+        }
+    }
+}
+
+TEST_F(WindowTest, HintsAreExactAndControlsWithoutOneShowTheirPanelsHint) {
+    const QString mainPhoneRow = QString::fromUtf8(
+        "Wybór zdarzeń sygnalizowanych na numer \"głównego telefonu odbiorczego SMS\"\n"
+        "Zaznacz, które z powyższych zdarzeń mają być przesyłane do stacji monitorowania");
+    EXPECT_EQ(w->RowGlownyRozw->toolTip(), mainPhoneRow);
+    EXPECT_EQ(w->RowGlownyZw->toolTip(), mainPhoneRow);
+    EXPECT_EQ(w->OperPIN->toolTip(), QString::fromUtf8("Dotychczasowy  PIN karty SIM"));
+    EXPECT_EQ(w->CzasZas->toolTip(),
+              QString::fromUtf8("Czas po jakim nadajnik wyśle do stacji monitorowania informację o zaniku zasilania "
+                                "zewnętrznego (minuty)\n\nUstawienie 0:00 wyłącza sygnalizację awarii zasilania"));
+    EXPECT_EQ(w->CheckBox1->toolTip().split('\n').size(), 10);
+    EXPECT_EQ(w->CheckBox1->toolTip().split('\n').at(5), "");
+    EXPECT_EQ(w->IN8->toolTip(), QString::fromUtf8("Kod rozwarcia wejścia 1"));
+    EXPECT_EQ(w->IN1p->toolTip(), QString::fromUtf8("Kod zwarcia wejścia 8"));
+    EXPECT_EQ(w->StatusBar1->toolTip(),
+              QString::fromUtf8("Pasek statusu - tu wyświetlane są informacje o bieżącym stanie aplikacji"));
+
+    // Timing: shown after 1000 ms, up for at most 60000 ms.
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, w->b1), kHintShowDelayMs);
+    EXPECT_EQ(w->RowKlientZw->toolTipDuration(), kHintDurationMs);
+    EXPECT_EQ(w->MaskEdit2->toolTipDuration(), kHintDurationMs);
+
+    // A flag, a label inside a group and a status panel have no hint of their
+    // own: the request goes up to the row, the group and the bar.
+    showActive();
+    struct Case {
+        QWidget *target;
+        QWidget *owner;
+    };
+    QLabel *portLabel = nullptr;
+    for (QLabel *l : w->GroupPolaczenie->findChildren<QLabel *>())
+        if (l->buddy() == w->Port) portLabel = l;
+    ASSERT_NE(portLabel, nullptr);
+    for (const Case &c : {Case{w->a5, w->RowKlientRozw}, Case{w->c2, w->RowGlownyZw}, Case{portLabel, w->GroupPolaczenie},
+                          Case{w->StatusPanels[2], w->StatusBar1}}) {
+        EXPECT_TRUE(c.target->toolTip().isEmpty());
+        const QPoint local(c.target->width() / 2, c.target->height() / 2);
+        QHelpEvent help(QEvent::ToolTip, local, c.target->mapToGlobal(local));
+        QApplication::sendEvent(c.target, &help);
+        EXPECT_TRUE(QToolTip::isVisible()) << c.target->objectName().toStdString();
+        EXPECT_EQ(QToolTip::text(), c.owner->toolTip()) << c.target->objectName().toStdString();
+        QToolTip::hideText();
+    }
+}
+
+TEST_F(WindowTest, InputsAreNamedForAssistiveTechnologyAndTabOrderFollowsTheColumns) {
+    QList<QWidget *> named;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (l->buddy()) named << l->buddy();
+    for (QWidget *c : w->findChildren<QWidget *>()) {
+        const bool input = qobject_cast<QLineEdit *>(c) || qobject_cast<QComboBox *>(c) ||
+                           qobject_cast<QAbstractButton *>(c) || qobject_cast<QProgressBar *>(c);
+        if (!input || c->parentWidget()->inherits("QComboBox")) continue;
+        const auto *button = qobject_cast<QAbstractButton *>(c);
+        const bool hasName = named.contains(c) || !c->accessibleName().isEmpty() || (button && !button->text().isEmpty());
+        EXPECT_TRUE(hasName) << c->objectName().toStdString();
+    }
+    for (int i = 0; i < TForm1::kStatusPanels; ++i) EXPECT_FALSE(w->StatusPanels[i]->accessibleName().isEmpty());
+
+    // Walking the focus chain: left column, middle column, event codes, right column.
+    QList<QWidget *> chain;
+    QWidget *start = w->Button29;
+    QWidget *c = start;
+    do {
+        chain << c;
+        c = c->nextInFocusChain();
+    } while (c && c != start && chain.size() < 1000);
+    const QList<QWidget *> milestones{w->Button29, w->Port,  w->MaskEdit2, w->RadioERA, w->Prog1,  w->MaskEditKlient,
+                                      w->LB,       w->b11,   w->a1,        w->SBp,      w->d11,    w->RodzTest,
+                                      w->CzasZas,  w->CzasClip, w->CheckBox2, w->Button34, w->Button1};
+    for (int i = 1; i < milestones.size(); ++i)
+        EXPECT_LT(chain.indexOf(milestones[i - 1]), chain.indexOf(milestones[i]))
+            << milestones[i - 1]->objectName().toStdString() << " before " << milestones[i]->objectName().toStdString();
+}
+
+TEST_F(WindowTest, CaptionTakesTheFileNameWithoutItsFolder) {
+    const std::vector<std::pair<QString, QString>> cases{
+        {"/home/jan/ustawienia.dan", "ustawienia.dan"},
+        {"C:\\Programy\\ZB40\\klient.dan", "klient.dan"},
+        {"C:klient2.dan", "klient2.dan"},
+        {"default.dan", "default.dan"},
+        {"", ""},
+    };
+    for (const auto &[path, shown] : cases) {
+        w->setCaptionFromFile(path);
+        EXPECT_EQ(w->windowTitle(), kCaptionPrefix + shown + ")") << path.toStdString();
+    }
+}
+
+TEST_F(WindowTest, PortBoxTypingLeavesNoEntrySelectedAndAddsNoEntry) {
+    showActive();
+    w->Port->setFocus();
+    w->Port->lineEdit()->selectAll();
+    QTest::keyClicks(w->Port, "5");
+    EXPECT_EQ(w->Port->index(), -1);
+    EXPECT_EQ(w->Port->currentText(), "5");
+    QTest::keyClick(w->Port, Qt::Key_Return);
+    EXPECT_EQ(w->Port->count(), 8);
+    w->Port->lineEdit()->selectAll();
+    QTest::keyClicks(w->Port, "9");
+    QTest::keyClick(w->Port, Qt::Key_Return);
+    EXPECT_EQ(w->Port->count(), 8);
+    EXPECT_EQ(w->Port->index(), -1);
+}

@@ -1,0 +1,141 @@
+// Two real program processes on a private X server: the second start is
+// refused with a box that someone outside the program answers, the first runs
+// on; after the first was killed with SIGKILL a new start is a first instance.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class XServer {
+public:
+    bool start() {
+        server_.setProgram(QStringLiteral("Xvfb"));
+        server_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+        server_.start();
+        if (!server_.waitForStarted(5000)) return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!server_.canReadLine() && clock.elapsed() < 10000) server_.waitForReadyRead(200);
+        const QByteArray line = server_.readLine().trimmed();
+        if (line.isEmpty()) return false;
+        display_ = ":" + QString::fromLatin1(line);
+        return true;
+    }
+    ~XServer() {
+        if (server_.state() != QProcess::NotRunning) {
+            server_.terminate();
+            server_.waitForFinished(3000);
+        }
+    }
+    QString display() const { return display_; }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+class ProgramInstances : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *tool : {"Xvfb", "xdotool"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        ASSERT_TRUE(x.start());
+        ASSERT_TRUE(folder.isValid());
+        // The program runs from a folder of its own (its default.dan goes there).
+        program = folder.filePath("zb40-programator");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZB40_PROGRAM_EXECUTABLE), program));
+        ASSERT_TRUE(QDir(folder.path()).mkdir("runtime"));
+        QFile::setPermissions(folder.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_RUNTIME_DIR", folder.filePath("runtime"));
+    }
+
+    void startProgram(QProcess &p) {
+        p.setProcessEnvironment(env);
+        p.setProgram(program);
+        p.start();
+        ASSERT_TRUE(p.waitForStarted(5000));
+    }
+
+    // Runs xdotool; returns its trimmed output, or nothing when it failed.
+    std::optional<QString> xdotool(const QStringList &args, int timeoutMs = 15000) {
+        QProcess t;
+        t.setProcessEnvironment(env);
+        t.start(QStringLiteral("xdotool"), args);
+        if (!t.waitForFinished(timeoutMs)) {
+            t.kill();
+            t.waitForFinished();
+            return std::nullopt;
+        }
+        if (t.exitCode() != 0) return std::nullopt;
+        return QString::fromUtf8(t.readAllStandardOutput()).trimmed();
+    }
+
+    // The first visible window whose name matches `pattern`, waiting for it.
+    std::optional<QString> waitForWindow(const QString &pattern) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 15000) {
+            if (auto ids = xdotool({"search", "--onlyvisible", "--name", pattern}); ids && !ids->isEmpty())
+                return ids->split('\n').first();
+            QThread::msleep(100);
+        }
+        return std::nullopt;
+    }
+
+    XServer x;
+    QTemporaryDir folder;
+    QString program;
+    QProcessEnvironment env;
+};
+
+TEST_F(ProgramInstances, SecondStartIsRefusedWhileTheFirstRunsAndAKilledFirstLeavesNoMarker) {
+    QProcess first;
+    startProgram(first);
+    const auto firstWindow = waitForWindow("^KALDOR - Osterny");
+    ASSERT_TRUE(firstWindow);
+
+    QProcess second;
+    startProgram(second);
+    const auto box = waitForWindow("^Osterny programator");
+    ASSERT_TRUE(box) << "the second start showed no box";
+    EXPECT_EQ(xdotool({"getwindowname", *box}), QString::fromUtf8("Osterny programator modułów ZB40 v1.53"));
+    // The box waits for its answer.
+    EXPECT_FALSE(second.waitForFinished(700));
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", *box}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(second.waitForFinished(10000)) << "the second instance did not end after OK";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    // The first instance runs on with its window.
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(xdotool({"search", "--onlyvisible", "--name", "^KALDOR - Osterny"}));
+
+    first.kill(); // SIGKILL: no clean-up of its own
+    ASSERT_TRUE(first.waitForFinished(5000));
+
+    QProcess third;
+    startProgram(third);
+    ASSERT_TRUE(waitForWindow("^KALDOR - Osterny")) << "a start after the killed one did not open its window";
+    QThread::msleep(300);
+    EXPECT_FALSE(xdotool({"search", "--onlyvisible", "--name", "^Osterny programator"}).value_or("").size() > 0)
+        << "a start after the killed one was told it is already running";
+    EXPECT_EQ(third.state(), QProcess::Running);
+    third.terminate();
+    third.waitForFinished(5000);
+}
+
+} // namespace

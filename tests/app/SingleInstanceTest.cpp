@@ -1,0 +1,56 @@
+// One instance at a time: in this process (the box and what follows it) and
+// with real program processes under a private X server.
+#include "WindowFixture.h"
+
+#include "MessageBoxWatcher.h"
+#include "app/AppTitles.h"
+#include "app/MessageBoxes.h"
+#include "app/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace zb40;
+
+namespace {
+const QString kAlreadyRunning = QString::fromUtf8("                 Program jest już uruchomiony !!!                 ");
+} // namespace
+
+TEST(SingleInstance, FirstWindowHoldsTheMarkerForItsWholeLife) {
+    QTemporaryDir folder;
+    MessageBoxWatcher boxes;
+    {
+        TForm1 w(folder.path());
+        EXPECT_FALSE(w.isSecondInstance());
+        EXPECT_TRUE(QFile::exists(SingleInstanceMarker::path()));
+        EXPECT_TRUE(SingleInstanceMarker::path().endsWith("/ApplicationTestMap.lock"));
+    }
+    EXPECT_FALSE(QFile::exists(SingleInstanceMarker::path()));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST(SingleInstance, SecondStartShowsTheBoxThenFinishesStartUpAndEnds) {
+    QLockFile first(SingleInstanceMarker::path()); // another instance runs
+    ASSERT_TRUE(first.tryLock(0));
+    QTemporaryDir folder;
+    MessageBoxWatcher boxes;
+    TForm1 w(folder.path());
+    // The request to end waits in the event queue; a test has no main loop to end.
+    QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
+
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.seen()[0].text, kAlreadyRunning);
+    EXPECT_EQ(boxes.seen()[0].title, kApplicationTitle);
+    EXPECT_TRUE(w.isSecondInstance());
+    EXPECT_TRUE(applicationEnding());
+    // Start-up went on to its end.
+    EXPECT_EQ(w.statusText(1), QString::fromUtf8("Port COM zamknięty"));
+    EXPECT_TRUE(w.windowTitle().endsWith("(default.dan)"));
+    // The first instance keeps its marker.
+    EXPECT_TRUE(first.isLocked());
+    EXPECT_TRUE(QFile::exists(SingleInstanceMarker::path()));
+}

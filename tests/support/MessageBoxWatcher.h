@@ -1,0 +1,34 @@
+#pragma once
+// While alive, records every QMessageBox that is shown (caption, text, icon)
+// and answers it with OK right away, so code under test that shows boxes runs
+// on without anybody at the keyboard.
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class MessageBoxWatcher : public QObject {
+    Q_OBJECT
+public:
+    struct Seen {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+
+    MessageBoxWatcher();
+    ~MessageBoxWatcher() override;
+
+    const std::vector<Seen> &seen() const { return seen_; }
+    QStringList texts() const;
+    int count() const { return int(seen_.size()); }
+    void clear() { seen_.clear(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::vector<Seen> seen_;
+};
