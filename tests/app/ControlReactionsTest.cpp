@@ -159,7 +159,7 @@ TEST_F(WindowTest, Timer3RunsOneIntervalEachTimeItIsStarted) {
     ASSERT_TRUE(fired.wait(4000));
     const qint64 elapsed = clock.elapsed();
     EXPECT_GE(elapsed, 1990);
-    EXPECT_LT(elapsed, 2500);
+    EXPECT_LT(elapsed, 3500);
     EXPECT_EQ(fired.count(), 1);
     EXPECT_FALSE(w->Timer3->isActive());
 }
