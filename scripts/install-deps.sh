@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6serialport6-dev qt6-translations-l10n libgl-dev
-  libgtest-dev
+  libgtest-dev libx11-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox wmctrl
   dpkg-dev file desktop-file-utils python3
