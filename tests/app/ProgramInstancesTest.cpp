@@ -12,44 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include "XSession.h"
+
 #include <optional>
 
 namespace {
 
-class XServer {
-public:
-    bool start() {
-        server_.setProgram(QStringLiteral("Xvfb"));
-        server_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
-        server_.start();
-        if (!server_.waitForStarted(5000)) return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (!server_.canReadLine() && clock.elapsed() < 10000) server_.waitForReadyRead(200);
-        const QByteArray line = server_.readLine().trimmed();
-        if (line.isEmpty()) return false;
-        display_ = ":" + QString::fromLatin1(line);
-        return true;
-    }
-    ~XServer() {
-        if (server_.state() != QProcess::NotRunning) {
-            server_.terminate();
-            server_.waitForFinished(3000);
-        }
-    }
-    QString display() const { return display_; }
-
-private:
-    QProcess server_;
-    QString display_;
-};
+using zb40test::XSession;
 
 class ProgramInstances : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *tool : {"Xvfb", "xdotool"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
+        if (const QStringList missing = XSession::missingTools({"Xvfb", "xdotool"}); !missing.isEmpty())
+            GTEST_SKIP() << missing.join(", ").toStdString() << " not installed";
         ASSERT_TRUE(x.start());
         ASSERT_TRUE(folder.isValid());
         // The program runs from a folder of its own (its default.dan goes there).
@@ -57,8 +32,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(ZB40_PROGRAM_EXECUTABLE), program));
         ASSERT_TRUE(QDir(folder.path()).mkdir("runtime"));
         QFile::setPermissions(folder.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display());
+        env = x.environment();
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("XDG_RUNTIME_DIR", folder.filePath("runtime"));
     }
@@ -70,33 +44,10 @@ protected:
         ASSERT_TRUE(p.waitForStarted(5000));
     }
 
-    // Runs xdotool; returns its trimmed output, or nothing when it failed.
-    std::optional<QString> xdotool(const QStringList &args, int timeoutMs = 15000) {
-        QProcess t;
-        t.setProcessEnvironment(env);
-        t.start(QStringLiteral("xdotool"), args);
-        if (!t.waitForFinished(timeoutMs)) {
-            t.kill();
-            t.waitForFinished();
-            return std::nullopt;
-        }
-        if (t.exitCode() != 0) return std::nullopt;
-        return QString::fromUtf8(t.readAllStandardOutput()).trimmed();
-    }
+    std::optional<QString> xdotool(const QStringList &args) { return x.xdotool(args); }
+    std::optional<QString> waitForWindow(const QString &pattern) { return x.waitForWindow(pattern); }
 
-    // The first visible window whose name matches `pattern`, waiting for it.
-    std::optional<QString> waitForWindow(const QString &pattern) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 15000) {
-            if (auto ids = xdotool({"search", "--onlyvisible", "--name", pattern}); ids && !ids->isEmpty())
-                return ids->split('\n').first();
-            QThread::msleep(100);
-        }
-        return std::nullopt;
-    }
-
-    XServer x;
+    XSession x;
     QTemporaryDir folder;
     QString program;
     QProcessEnvironment env;
