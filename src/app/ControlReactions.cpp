@@ -11,6 +11,7 @@
 #include "app/fields/ListChoice.h"
 #include "app/fields/MaskedEdit.h"
 
+#include <QPushButton>
 #include <QTimer>
 
 namespace zb40 {
@@ -26,6 +27,9 @@ void TForm1::connectReactions() {
     // The test kind: only when the installer picks an item.
     connect(RodzTest, &QComboBox::activated, this, guarded([this] { RodzTestChange(); }));
     connect(Timer3, &QTimer::timeout, this, guarded([this] { Timer3Timer(); }));
+    // Settings files: "Załaduj", "Zapisz".
+    connect(Button29, &QPushButton::clicked, this, guarded([this] { Button29Click(); }));
+    connect(Button30, &QPushButton::clicked, this, guarded([this] { Button30Click(); }));
 }
 
 void TForm1::CheckBox1Click() {

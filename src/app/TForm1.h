@@ -36,6 +36,7 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 class QWidget;
+class QFileDialog;
 
 namespace zb40 {
 
@@ -82,6 +83,20 @@ public:
     void Zapis();
     QString OpenDialog1FileName;
     QString SaveDialog1FileName;
+
+    // settings files
+    // "Załaduj" (Button29) and "Zapisz" (Button30): the installer picks a file
+    // in the dialog, the caption names it, then Odczyt / Zapis. A cancelled
+    // dialog does nothing. A file that cannot be read or written is reported in
+    // a message box; the default file's failures stay silent.
+    void Button29Click();
+    void Button30Click();
+    // The file dialogs (Qt's own, "Danych (*.dan)"), made on first use.
+    QFileDialog *OpenDialog1{};
+    QFileDialog *SaveDialog1{};
+    // The folder the file dialogs open in: the program folder, or the user's
+    // documents folder when the program folder cannot be written.
+    QString settingsDialogFolder() const;
 
     // --- reactions -------------------------------------------------------------
     void FormCreate();

@@ -9,6 +9,7 @@
 #include "app/fields/FlagBox.h"
 #include "app/fields/MaskedEdit.h"
 #include "app/fields/PortBox.h"
+#include "files/SettingsLocations.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -25,7 +26,9 @@ const QString kSecondInstanceText =
 } // namespace
 
 QString TForm1::defaultSettingsPath() const {
-    return programFolder_ + QLatin1Char('/') + kDefaultSettingsFileName;
+    // Beside the executable, unless that folder cannot be written (an installed
+    // program): then in the user's configuration folder.
+    return defaultSettingsFolder(programFolder_) + QLatin1Char('/') + kDefaultSettingsFileName;
 }
 
 void TForm1::FormCreate() {

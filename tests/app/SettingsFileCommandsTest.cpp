@@ -1,0 +1,615 @@
+// The settings file commands on a real main window: "Zapisz", "Załaduj", the
+// default file at start-up and shutdown, and files that are short, damaged,
+// unreadable or unwritable.
+#include "MessageBoxWatcher.h"
+#include "UnwritablePath.h"
+#include "app/AppTitles.h"
+#include "app/TForm1.h"
+#include "app/fields/ChoiceButton.h"
+#include "app/fields/FlagBox.h"
+#include "app/fields/ListChoice.h"
+#include "app/fields/MaskedEdit.h"
+#include "app/fields/PortBox.h"
+#include "files/SettingsRecord.h"
+#include "frame/ModuleSettingsFields.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+using namespace zb40;
+
+namespace {
+
+const QString kNotice = QString::fromUtf8(
+    "                                          Uwaga !!!\r\n\n"
+    "Plik ustawień został utworzony wcześniejszą wersją programu...\r\n\n"
+    "  Aby go uaktualnić zapisz ponownie załadowane ustawienia");
+const QString kSaved = QStringLiteral("Plik zostal zapisany");
+const QString kEmptyPhone = QStringLiteral("+48         ");
+
+QString name(std::string_view n) { return QString::fromLatin1(n.data(), qsizetype(n.size())); }
+
+QByteArray recordBytes(const ModuleSettings &s) {
+    const SettingsRecordBytes r = encodeRecord(s);
+    return QByteArray(reinterpret_cast<const char *>(r.data()), qsizetype(r.size()));
+}
+
+void putIndex(QByteArray &r, int offset, qint32 index) {
+    const auto v = quint32(index);
+    for (int i = 0; i < 4; ++i) r[offset + i] = char((v >> (8 * i)) & 0xff);
+}
+
+qint32 indexAt(const QByteArray &r, int offset) {
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i) v |= quint32(quint8(r[offset + i])) << (8 * i);
+    return qint32(v);
+}
+
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Differs from the design defaults in every field a file carries.
+ModuleSettings unusualSettings() {
+    ModuleSettings s;
+    s.MaskEdit2 = "+48601000310";
+    s.Prog1 = "+48602000000";
+    s.Prog2 = "+48         ";
+    s.MaskEditGlowny = "+48000484812";
+    s.MaskEditClip = "+48604000000";
+    s.MaskEditZapas = "+48605000000";
+    s.MaskEditKlient = "+48606000000";
+    s.MaskEdit1 = "+48601000311"; // not ERA's number
+    s.RadioERA = true;
+    s.RodzTest = 3;
+    s.TypTest = 1;
+    s.KodTest = "T7";
+    s.CzasTestGodz = 24;
+    s.CzasTestKwad = 3;
+    s.LimitSms = 98;
+    s.LimitCzas = 97;
+    s.CzasBlok = 0;
+    s.CzasPrzel = -1;
+    s.CzasZas = 1;
+    s.CzasZasGodz = 0;
+    s.CzasClip = 5;
+    s.IloscProb = 6;
+    s.OkresProb = 7;
+    s.CzasPol = 8;
+    for (auto m : {&ModuleSettings::LB, &ModuleSettings::PF, &ModuleSettings::IN8, &ModuleSettings::IN1,
+                   &ModuleSettings::SB, &ModuleSettings::PFp, &ModuleSettings::IN8p, &ModuleSettings::SBp})
+        (s.*m)[0] = 'Z';
+    s.IN4 = "Ą1";
+    s.b3 = false;
+    s.b11 = false;
+    s.a1 = true;
+    s.a11 = true;
+    s.c2 = false;
+    s.c11 = false;
+    s.d2 = true;
+    s.d11 = true;
+    s.RadioButton1 = true;
+    s.RadioButton2 = false;
+    s.RadioButton3 = true;
+    s.RadioButton4 = false;
+    s.CheckBox2 = true;
+    s.CheckBox3 = true;
+    return s;
+}
+
+// Records every message box and whether the main window was on screen then.
+class BoxLog : public QObject {
+public:
+    struct Entry {
+        QString title, text;
+        QMessageBox::Icon icon;
+        bool windowVisible;
+    };
+    BoxLog() { qApp->installEventFilter(this); }
+    ~BoxLog() override { qApp->removeEventFilter(this); }
+    std::vector<Entry> entries;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Show)
+            if (auto *box = qobject_cast<QMessageBox *>(o)) {
+                bool visible = false;
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (qobject_cast<TForm1 *>(top) && top->isVisible()) visible = true;
+                entries.push_back({box->windowTitle(), box->text(), box->icon(), visible});
+            }
+        return QObject::eventFilter(o, e);
+    }
+};
+
+struct DialogSeen {
+    bool shown = false;
+    QString folder;   // the folder it opened in
+    QString proposed; // the text of its file name box
+    QString filter;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+};
+
+// Answers the file dialog that the next action opens, as the installer would:
+// types `typed` into its file name box and confirms, or cancels it when
+// `typed` is empty.
+void answerFileDialog(const QString &typed, DialogSeen *seen) {
+    QTimer::singleShot(0, [typed, seen] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "no file dialog";
+            if (QWidget *m = QApplication::activeModalWidget()) m->close();
+            return;
+        }
+        auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        seen->shown = true;
+        seen->folder = d->directory().absolutePath();
+        seen->proposed = edit ? edit->text() : QString();
+        seen->filter = d->nameFilters().join(';');
+        seen->mode = d->acceptMode();
+        if (typed.isEmpty()) {
+            d->reject();
+            return;
+        }
+        if (edit) edit->setText(typed);
+        QMetaObject::invokeMethod(d, "accept"); // what Enter in the name box does
+    });
+}
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        // A box nobody answers would hang the test: fail it and close the box.
+        stuckBoxes.setInterval(3000);
+        QObject::connect(&stuckBoxes, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box == lastBox) {
+                ADD_FAILURE() << "message box left waiting: " << box->text().toStdString();
+                box->done(QMessageBox::Ok);
+                box = nullptr;
+            }
+            lastBox = box;
+        });
+        stuckBoxes.start();
+    }
+    void TearDown() override { w.reset(); }
+
+    QString path(const QString &file) const { return folder.filePath(file); }
+    QString defaultFile() const { return path("default.dan"); }
+    void open() { w = std::make_unique<TForm1>(folder.path()); }
+    void close() { w.reset(); }
+
+    // "Załaduj" / "Zapisz" with the installer's answer in the dialog.
+    DialogSeen load(const QString &typed) {
+        DialogSeen seen;
+        answerFileDialog(typed, &seen);
+        w->Button29->click();
+        EXPECT_TRUE(seen.shown);
+        return seen;
+    }
+    DialogSeen save(const QString &typed) {
+        DialogSeen seen;
+        answerFileDialog(typed, &seen);
+        w->Button30->click();
+        EXPECT_TRUE(seen.shown);
+        return seen;
+    }
+
+    // Puts `s` into the controls through the field operations (the network
+    // buttons first: their reactions write MaskEdit1).
+    void putIntoControls(const ModuleSettings &s) {
+        for (const auto &f : kChoiceFields) w->findChild<ChoiceButton *>(name(f.name))->setValue(s.*f.member);
+        for (const auto &f : kTextFields) w->findChild<MaskedEdit *>(name(f.name))->setValue(QString::fromStdString(s.*f.member));
+        for (const auto &f : kListFields) w->findChild<ListChoice *>(name(f.name))->setIndex(s.*f.member);
+        for (const auto &f : kFlagFields) w->findChild<FlagBox *>(name(f.name))->setValue(s.*f.member);
+    }
+
+    QString caption(const QString &file) const { return kCaptionPrefix + file + ")"; }
+
+    QTemporaryDir folder;
+    QTimer stuckBoxes;
+    QPointer<QMessageBox> lastBox;
+    std::unique_ptr<TForm1> w;
+};
+
+TEST_F(FileCommandsTest, ZapiszWithEveryDefaultWritesTheDesignRecordUnderTheTypedNamePlusDan) {
+    open();
+    MessageBoxWatcher boxes;
+    const DialogSeen seen = save("ustawienia");
+
+    EXPECT_EQ(seen.mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(seen.filter, "Danych (*.dan)");
+    EXPECT_EQ(seen.folder, QFileInfo(folder.path()).absoluteFilePath());
+    EXPECT_EQ(seen.proposed, ""); // nothing saved yet
+    const QString file = path("ustawienia.dan");
+    EXPECT_EQ(w->SaveDialog1FileName, file);
+    EXPECT_EQ(w->windowTitle(), caption("ustawienia.dan"));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.seen()[0].text, kSaved);
+    EXPECT_EQ(boxes.seen()[0].title, kApplicationTitle);
+    EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Information);
+
+    const QByteArray r = readAll(file);
+    ASSERT_EQ(r.size(), 404);
+    EXPECT_EQ(r, recordBytes(ModuleSettings{}));
+    // The design defaults as the file shows them.
+    EXPECT_EQ(r[0], 12);
+    EXPECT_EQ(r.mid(1, 12), "+48000000000");
+    EXPECT_EQ(r.mid(13, 8), QByteArray(8, '\0'));
+    EXPECT_EQ(r.mid(21, 11), QByteArray(11, '\0'));
+    const std::pair<int, int> indexes[] = {{184, 3},  {192, 14}, {196, 59}, {208, 29}, {216, 19}, {220, 19},
+                                           {204, 2},  {176, 1},  {212, 1},  {160, 0},  {164, 0},  {180, 0},
+                                           {188, 0},  {200, 0}};
+    for (auto [offset, value] : indexes) EXPECT_EQ(indexAt(r, offset), value) << offset;
+    for (int i = 329; i <= 339; ++i) EXPECT_EQ(r[i], 1) << i;   // b1 … b11
+    for (int i = 340; i <= 350; ++i) EXPECT_EQ(r[i], 0) << i;   // a1 … a11
+    for (int i = 351; i <= 360; ++i) EXPECT_EQ(r[i], 1) << i;   // c2 … c11
+    for (int i = 361; i <= 370; ++i) EXPECT_EQ(r[i], 0) << i;   // d2 … d11
+    EXPECT_EQ(r.mid(371, 7), QByteArray::fromRawData("\0\1\0\1\0\0\0", 7)); // Pk1 open, Pk2 open, no network
+    EXPECT_EQ(r.mid(224, 3), "\x02NB");
+    EXPECT_EQ(r.mid(399, 5), QByteArray(5, '\0'));
+
+    // The next "Zapisz" proposes the file just saved.
+    EXPECT_EQ(save("").proposed, "ustawienia.dan");
+}
+
+TEST_F(FileCommandsTest, ClosingSavesTheDefaultFileAndItsBoxClosesByItself) {
+    open();
+    w->LimitSms->setIndex(41);
+    BoxLog log; // answers nothing: a box that waited fails the test
+    QElapsedTimer clock;
+    clock.start();
+    close();
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].text, kSaved);
+    ModuleSettings expected;
+    expected.LimitSms = 41;
+    EXPECT_EQ(readAll(defaultFile()), recordBytes(expected));
+
+    // The next start opens with it, silently.
+    open();
+    EXPECT_EQ(w->LimitSms->index(), 41);
+    EXPECT_EQ(log.entries.size(), 1u);
+}
+
+TEST_F(FileCommandsTest, EveryFieldSurvivesZapiszAndZaladujWhilePinsPortAndPinChangeStay) {
+    open();
+    MessageBoxWatcher boxes;
+    const ModuleSettings saved = unusualSettings();
+    putIntoControls(saved);
+    save("wszystko.dan");
+
+    putIntoControls(ModuleSettings{});
+    w->RadioPLUS->setValue(true);
+    w->OldPIN->setValue("1234");
+    w->OperPIN->setValue("2345");
+    w->NewPIN->setValue("3456");
+    w->CheckBox1->setValue(true);
+    w->Port->setIndex(4);
+    const DialogSeen seen = load("wszystko.dan");
+    EXPECT_EQ(seen.mode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(seen.filter, "Danych (*.dan)");
+
+    ModuleSettings expected = saved;
+    expected.OldPIN = "1234";
+    expected.OperPIN = "2345";
+    expected.NewPIN = "3456";
+    expected.CheckBox1 = true;
+    const ModuleSettings actual = w->settings();
+    for (const auto &f : kTextFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
+    for (const auto &f : kListFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
+    for (const auto &f : kFlagFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
+    for (const auto &f : kChoiceFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
+    EXPECT_EQ(w->Port->index(), 4);
+    // The rules that follow the loaded values.
+    EXPECT_TRUE(w->CheckBox3->isEnabled());      // RodzTest "CLIP"
+    EXPECT_FALSE(w->RadioButton3->isEnabled()); // CheckBox2 ticked
+    EXPECT_FALSE(w->RadioButton4->isEnabled());
+    EXPECT_TRUE(w->OperPIN->isEnabled());
+    EXPECT_EQ(w->windowTitle(), caption("wszystko.dan"));
+    EXPECT_EQ(w->OpenDialog1FileName, path("wszystko.dan"));
+    EXPECT_EQ(boxes.texts(), QStringList{kSaved}); // the load shows nothing
+}
+
+TEST_F(FileCommandsTest, EmptyFileShowsTheNoticeAndLeavesFirstItemsAndNothingTicked) {
+    open();
+    MessageBoxWatcher boxes;
+    writeAll(path("pusty.dan"), {});
+    // A state the file must undo, reactions included.
+    w->RodzTest->setIndex(1);
+    w->RodzTestChange();
+    w->CheckBox3->setValue(true);
+    w->CheckBox2->setValue(true);
+    w->RadioPLUS->setValue(true);
+    w->KodTest->setValue("77");
+
+    load("pusty.dan");
+
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.seen()[0].text, kNotice);
+    EXPECT_EQ(boxes.seen()[0].text.size(), 176);
+    EXPECT_EQ(boxes.seen()[0].title, kApplicationTitle);
+    const ModuleSettings s = w->settings();
+    for (const auto &f : kTextFields) {
+        if (f.name.ends_with("PIN")) continue;
+        const std::string &v = s.*f.member;
+        if (v.size() == 12) EXPECT_EQ(v, kEmptyPhone.toStdString()) << f.name;
+        else EXPECT_EQ(v, "  ") << f.name;
+    }
+    for (const auto &f : kListFields) EXPECT_EQ(s.*f.member, 0) << f.name;
+    for (const auto &f : kFlagFields) EXPECT_FALSE(s.*f.member) << f.name;
+    for (const auto &f : kChoiceFields) EXPECT_FALSE(s.*f.member) << f.name;
+    EXPECT_FALSE(w->CheckBox3->isEnabled());
+    EXPECT_TRUE(w->RadioButton3->isEnabled());
+    EXPECT_TRUE(w->RadioButton4->isEnabled());
+}
+
+TEST_F(FileCommandsTest, ShortDefaultFileShowsTheNoticeBeforeTheWindowAndLoadsWhatItHolds) {
+    ModuleSettings s = unusualSettings(); // RadioERA with another number, CheckBox2 and 3 ticked
+    writeAll(defaultFile(), recordBytes(s).left(378));
+    BoxLog log;
+    MessageBoxWatcher boxes;
+    open();
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].text, kNotice);
+    EXPECT_FALSE(log.entries[0].windowVisible);
+
+    ModuleSettings expected = s;
+    expected.MaskEdit1 = kEmptyPhone.toStdString(); // ERA's number is not left there
+    expected.CheckBox2 = false;
+    expected.CheckBox3 = false;
+    EXPECT_TRUE(w->settings() == expected);
+    EXPECT_TRUE(w->RadioERA->value());
+    EXPECT_TRUE(w->CheckBox3->isEnabled()); // RodzTest "CLIP"
+    EXPECT_TRUE(w->RadioButton3->isEnabled());
+    EXPECT_EQ(w->windowTitle(), caption("default.dan"));
+}
+
+TEST_F(FileCommandsTest, NetworkFromTheFileKeepsTheFilesSmsCentreNumber) {
+    open();
+    MessageBoxWatcher boxes;
+    for (auto network : {&ModuleSettings::RadioIDEA, &ModuleSettings::RadioERA}) {
+        ModuleSettings s;
+        s.*network = true;
+        s.MaskEdit1 = "+48123456789";
+        writeAll(path("siec.dan"), recordBytes(s));
+        w->RadioPLUS->setValue(true);
+        load("siec.dan");
+        EXPECT_TRUE(w->settings() == s);
+        EXPECT_EQ(w->MaskEdit1->value(), "+48123456789");
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(FileCommandsTest, RadioGroupsEndWithTheLastSetButtonOrNone) {
+    open();
+    MessageBoxWatcher boxes;
+    struct Case {
+        QByteArray bytes371to377; // RadioButton1 … 4, PLUS, IDEA, ERA
+        std::vector<ChoiceButton *> selected;
+    };
+    const Case cases[] = {
+        {QByteArray("\1\1\1\1\1\1\1", 7), {w->RadioButton2, w->RadioButton4, w->RadioPLUS}},
+        {QByteArray("\0\0\0\0\0\1\1", 7), {w->RadioERA}},
+        {QByteArray("\2\0\0\2\0\0\0", 7), {w->RadioButton1, w->RadioButton4}},
+        {QByteArray(7, '\0'), {}},
+    };
+    const std::vector<ChoiceButton *> all{w->RadioButton1, w->RadioButton2, w->RadioButton3, w->RadioButton4,
+                                          w->RadioPLUS,    w->RadioIDEA,    w->RadioERA};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes371to377.toHex().toStdString());
+        QByteArray r = recordBytes(ModuleSettings{});
+        r.replace(371, 7, c.bytes371to377);
+        writeAll(path("grupy.dan"), r);
+        w->RadioButton1->setValue(true);
+        w->RadioButton3->setValue(true);
+        w->RadioIDEA->setValue(true);
+        load("grupy.dan");
+        for (ChoiceButton *b : all) {
+            const bool on = std::find(c.selected.begin(), c.selected.end(), b) != c.selected.end();
+            EXPECT_EQ(b->value(), on) << b->objectName().toStdString();
+        }
+        EXPECT_EQ(w->MaskEdit1->value(), "+48000000000"); // the file's number, whatever the network
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(FileCommandsTest, IndexesOutsideTheirListsLeaveNoSelectionAndOtherFlagBytesCountAsSet) {
+    open();
+    MessageBoxWatcher boxes;
+    QByteArray r = recordBytes(ModuleSettings{});
+    putIndex(r, 160, 4);          // RodzTest: 4 items
+    putIndex(r, 164, -1);         // TypTest
+    putIndex(r, 184, 99);         // LimitSms: 99 items
+    putIndex(r, 200, -7);         // CzasZas
+    putIndex(r, 176, 0x7fffffff); // CzasTestGodz
+    r[340] = 2;                   // a1
+    r[376] = char(0xff);          // RadioIDEA
+    r[399] = 2;                   // CheckBox2
+    r[400] = 2;                   // CheckBox3
+    writeAll(path("obce.dan"), r);
+
+    load("obce.dan");
+
+    EXPECT_EQ(boxes.count(), 0);
+    for (ListChoice *l : {w->RodzTest, w->TypTest, w->LimitSms, w->CzasZas, w->CzasTestGodz})
+        EXPECT_EQ(l->index(), -1) << l->objectName().toStdString();
+    EXPECT_EQ(w->CzasBlok->index(), 14);
+    EXPECT_TRUE(w->CheckBox3->isEnabled()); // no test kind selected
+    EXPECT_TRUE(w->CheckBox3->value());
+    EXPECT_TRUE(w->a1->value());
+    EXPECT_TRUE(w->RadioIDEA->value());
+    EXPECT_EQ(w->MaskEdit1->value(), "+48000000000"); // the file's own number
+    EXPECT_TRUE(w->CheckBox2->value());
+    EXPECT_FALSE(w->RadioButton3->isEnabled());
+    EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(FileCommandsTest, CancelledDialogsDoNothing) {
+    ModuleSettings onDisk;
+    onDisk.LimitSms = 10;
+    writeAll(defaultFile(), recordBytes(onDisk));
+    open();
+    MessageBoxWatcher boxes;
+    w->LimitSms->setIndex(20);
+    const QString before = w->windowTitle();
+
+    const DialogSeen opened = load("");
+    EXPECT_EQ(opened.folder, QFileInfo(folder.path()).absoluteFilePath());
+    EXPECT_EQ(opened.proposed, "default.dan");
+    EXPECT_EQ(w->LimitSms->index(), 20); // the default file was not loaded again
+    EXPECT_EQ(w->OpenDialog1FileName, defaultFile());
+
+    save("");
+    EXPECT_TRUE(w->SaveDialog1FileName.isEmpty());
+    EXPECT_EQ(readAll(defaultFile()), recordBytes(onDisk));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"default.dan"});
+
+    EXPECT_EQ(w->windowTitle(), before);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(FileCommandsTest, ReadOnlyFileLoads) {
+    open();
+    MessageBoxWatcher boxes;
+    ModuleSettings s;
+    s.CzasPol = 77;
+    writeAll(path("archiwum.dan"), recordBytes(s));
+    UnwritablePath readOnly(path("archiwum.dan"));
+    if (!readOnly.ok()) GTEST_SKIP() << "cannot make a file unwritable here";
+    load("archiwum.dan");
+    EXPECT_EQ(w->CzasPol->index(), 77);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(FileCommandsTest, ChosenFileThatCannotBeWrittenOrReadIsReportedAndLeftAsItWas) {
+    open();
+    MessageBoxWatcher boxes;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("archiwum"));
+    const QString file = path("archiwum/stary.dan");
+    const QByteArray old = recordBytes(ModuleSettings{}) + "ogon";
+    writeAll(file, old);
+    {
+        UnwritablePath readOnly(path("archiwum"));
+        if (!readOnly.ok()) GTEST_SKIP() << "cannot make a folder unwritable here";
+        save(file);
+        EXPECT_EQ(readAll(file), old);
+        ASSERT_EQ(boxes.count(), 1);
+        const QString text = boxes.seen()[0].text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8("Nie można zapisać pliku ") + file + ": ")) << text.toStdString();
+        EXPECT_GT(text.size(), (QString::fromUtf8("Nie można zapisać pliku ") + file + ": ").size());
+        EXPECT_EQ(boxes.seen()[0].title, kApplicationTitle);
+        EXPECT_EQ(w->windowTitle(), caption("stary.dan"));
+        EXPECT_TRUE(w->isEnabled());
+    }
+
+    // A file that exists but cannot be opened: a socket named like a settings file.
+    boxes.clear();
+    const QString socketFile = path("gniazdo.dan");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(socketFile);
+    ASSERT_LT(size_t(native.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    w->LimitSms->setIndex(33);
+    load(socketFile);
+    ::close(fd);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.seen()[0].text.startsWith(QString::fromUtf8("Nie można odczytać pliku ") + socketFile + ": "))
+        << boxes.seen()[0].text.toStdString();
+    EXPECT_EQ(w->LimitSms->index(), 33);
+    EXPECT_EQ(w->windowTitle(), caption("gniazdo.dan"));
+}
+
+TEST_F(FileCommandsTest, DefaultFileFailuresStaySilent) {
+    BoxLog log;
+    open(); // no default file
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_TRUE(w->settings() == ModuleSettings{});
+
+    const QByteArray old = QByteArray(404, '\0') + "ogon";
+    writeAll(defaultFile(), old);
+    UnwritablePath readOnly(defaultFile());
+    if (!readOnly.ok()) GTEST_SKIP() << "cannot make a file unwritable here";
+    close();
+    EXPECT_TRUE(log.entries.empty()); // neither an error nor "saved"
+    EXPECT_EQ(readAll(defaultFile()), old);
+}
+
+TEST_F(FileCommandsTest, InstalledProgramKeepsTheDefaultFileInTheUsersConfigurationAndOpensDialogsInDocuments) {
+    QTemporaryDir user;
+    ASSERT_TRUE(user.isValid());
+    ASSERT_TRUE(QDir(user.path()).mkpath("home/Documents"));
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldHome = qgetenv("HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(user.filePath("config")));
+    qputenv("HOME", QFile::encodeName(user.filePath("home")));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    ASSERT_TRUE(config.startsWith(user.filePath("config")));
+    ASSERT_TRUE(QDir().mkpath(config));
+    ModuleSettings s;
+    s.IloscProb = 12;
+    writeAll(config + "/default.dan", recordBytes(s));
+    {
+        UnwritablePath installed(folder.path());
+        if (installed.ok()) {
+            MessageBoxWatcher boxes;
+            open();
+            EXPECT_EQ(w->IloscProb->index(), 12);
+            EXPECT_EQ(w->OpenDialog1FileName, config + "/default.dan");
+            EXPECT_EQ(w->windowTitle(), caption("default.dan"));
+            const DialogSeen opened = load("");
+            EXPECT_EQ(opened.folder, user.filePath("home/Documents"));
+            EXPECT_EQ(opened.proposed, "default.dan");
+            EXPECT_EQ(save("").folder, user.filePath("home/Documents"));
+
+            w->IloscProb->setIndex(13);
+            close();
+            s.IloscProb = 13;
+            EXPECT_EQ(readAll(config + "/default.dan"), recordBytes(s));
+            EXPECT_TRUE(QDir(folder.path()).isEmpty());
+        } else {
+            ADD_FAILURE() << "cannot make a folder unwritable here";
+        }
+    }
+    const auto restore = [](const char *var, const QByteArray &value) {
+        if (value.isNull()) qunsetenv(var);
+        else qputenv(var, value);
+    };
+    restore("XDG_CONFIG_HOME", oldConfig);
+    restore("HOME", oldHome);
+}
+
+} // namespace

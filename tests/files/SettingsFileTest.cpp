@@ -1,0 +1,272 @@
+// Settings files on disk: load and save through the file system, files of
+// every length, and failures that must leave the old file as it was.
+#include "files/SettingsFile.h"
+#include "files/SettingsLocations.h"
+
+#include "UnwritablePath.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zb40 {
+namespace {
+
+QByteArray recordBytes(const ModuleSettings &s) {
+    const SettingsRecordBytes r = encodeRecord(s);
+    return QByteArray(reinterpret_cast<const char *>(r.data()), qsizetype(r.size()));
+}
+
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Differs from the defaults in every saved field (PINs and CheckBox1 are not saved).
+ModuleSettings unusualSettings() {
+    ModuleSettings s;
+    s.MaskEdit2 = "+48601000310";
+    s.Prog1 = "+48602000000";
+    s.Prog2 = "+48         ";
+    s.MaskEditGlowny = "+48000484812";
+    s.MaskEditClip = "+48604000000";
+    s.MaskEditZapas = "+48605000000";
+    s.MaskEditKlient = "+48606000000";
+    s.MaskEdit1 = "+48601000311";
+    s.RodzTest = 3;
+    s.TypTest = 1;
+    s.KodTest = "Tż";
+    s.CzasTestGodz = 24;
+    s.CzasTestKwad = 3;
+    s.LimitSms = 98;
+    s.LimitCzas = 97;
+    s.CzasBlok = 0;
+    s.CzasPrzel = -1;
+    s.CzasZas = 1;
+    s.CzasZasGodz = 0;
+    s.CzasClip = 5;
+    s.IloscProb = 6;
+    s.OkresProb = 7;
+    s.CzasPol = 8;
+    s.LB = "L1";
+    s.PF = "P ";
+    s.SB = "S9";
+    s.IN1p = "Q8";
+    s.b3 = false;
+    s.a11 = true;
+    s.c2 = false;
+    s.d11 = true;
+    s.RadioButton1 = true;
+    s.RadioButton2 = false;
+    s.RadioButton3 = true;
+    s.RadioButton4 = false;
+    s.RadioERA = true;
+    s.CheckBox2 = true;
+    s.CheckBox3 = true;
+    return s;
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SettingsFileTest, SavedSettingsLoadBackAndTheNewFileIsExactlyOneRecord) {
+    const ModuleSettings saved = unusualSettings();
+    const QString file = path("ustawienia.dan");
+    saveSettingsFile(file, saved);
+
+    EXPECT_EQ(readAll(file), recordBytes(saved));
+    EXPECT_EQ(entries(), QStringList{"ustawienia.dan"}); // no temporary file left behind
+
+    const RecordReading loaded = loadSettingsFile(file);
+    EXPECT_TRUE(loaded.complete);
+    EXPECT_TRUE(loaded.settings == saved);
+}
+
+TEST_F(SettingsFileTest, SaveReplacesOnlyTheRecordAndKeepsTheBytesAfterIt) {
+    struct Case {
+        const char *name;
+        int existingSize; // -1: no file yet
+        int sizeAfter;
+    };
+    const Case cases[] = {{"new", -1, 404}, {"empty", 0, 404}, {"older", 100, 404}, {"exact", 404, 404},
+                          {"longer", 1000, 1000}};
+    const ModuleSettings s = unusualSettings();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name) + ".dan");
+        QByteArray old;
+        for (int i = 0; i < c.existingSize; ++i) old.append(char('a' + i % 26));
+        if (c.existingSize >= 0) writeAll(file, old);
+
+        saveSettingsFile(file, s);
+
+        const QByteArray now = readAll(file);
+        ASSERT_EQ(now.size(), c.sizeAfter);
+        EXPECT_EQ(now.left(404), recordBytes(s));
+        EXPECT_EQ(now.mid(404), old.mid(404));
+        // The record is what a load sees; the tail changes nothing.
+        EXPECT_TRUE(loadSettingsFile(file).settings == s);
+    }
+}
+
+TEST_F(SettingsFileTest, SaveKeepsTheFilePermissions) {
+    const QString file = path("shared.dan");
+    writeAll(file, QByteArray(404, '\0'));
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, permissions));
+    const auto before = QFile::permissions(file); // with the user's own bits
+    saveSettingsFile(file, unusualSettings());
+    EXPECT_EQ(QFile::permissions(file), before);
+    EXPECT_FALSE(QFile::permissions(file) & QFileDevice::ReadOther);
+}
+
+TEST_F(SettingsFileTest, FileShorterThanTheRecordLoadsWhatItHoldsAsIncomplete) {
+    const ModuleSettings s = unusualSettings();
+    const QByteArray full = recordBytes(s);
+
+    const QString empty = path("empty.dan");
+    writeAll(empty, {});
+    const RecordReading none = loadSettingsFile(empty);
+    EXPECT_FALSE(none.complete);
+    EXPECT_EQ(none.settings.MaskEdit2, "");
+    EXPECT_EQ(none.settings.RodzTest, 0);
+    EXPECT_FALSE(none.settings.b1);
+
+    // Ends just before MaskEdit1: everything before it is the file's.
+    const QString upTo378 = path("v1.dan");
+    writeAll(upTo378, full.left(378));
+    const RecordReading part = loadSettingsFile(upTo378);
+    EXPECT_FALSE(part.complete);
+    ModuleSettings expected = s;
+    expected.MaskEdit1 = "";
+    expected.CheckBox2 = false;
+    expected.CheckBox3 = false;
+    EXPECT_TRUE(part.settings == expected);
+
+    // One byte short: the CheckBox3 byte is there, but the file is still old.
+    const QString upTo403 = path("v2.dan");
+    writeAll(upTo403, full.left(403));
+    const RecordReading almost = loadSettingsFile(upTo403);
+    EXPECT_FALSE(almost.complete);
+    EXPECT_TRUE(almost.settings.CheckBox2);
+    EXPECT_FALSE(almost.settings.CheckBox3);
+}
+
+TEST_F(SettingsFileTest, FileThatCannotBeOpenedIsALoadErrorWithTheSystemsReason) {
+    for (const QString &name : {QStringLiteral("missing.dan"), QStringLiteral("folder.dan"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        if (name == "folder.dan") ASSERT_TRUE(QDir(dir.path()).mkdir(name));
+        const QString file = name.isEmpty() ? QString() : path(name);
+        try {
+            loadSettingsFile(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const SettingsFileError &e) {
+            EXPECT_EQ(e.operation(), SettingsFileError::Operation::Load);
+            EXPECT_EQ(e.path(), file);
+            EXPECT_FALSE(e.reason().isEmpty());
+            EXPECT_EQ(e.message(), QString::fromUtf8("Nie można odczytać pliku ") + file + ": " + e.reason());
+        }
+    }
+}
+
+TEST_F(SettingsFileTest, ReadOnlyFileLoads) {
+    const QString file = path("archive.dan");
+    writeAll(file, recordBytes(unusualSettings()));
+    UnwritablePath readOnly(file);
+    if (!readOnly.ok()) GTEST_SKIP() << "cannot make a file unwritable here";
+    const RecordReading loaded = loadSettingsFile(file);
+    EXPECT_TRUE(loaded.complete);
+    EXPECT_TRUE(loaded.settings == unusualSettings());
+}
+
+TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAsItWas) {
+    const QByteArray old = QByteArray(404, '\x07') + "tail";
+
+    {
+        SCOPED_TRACE("read-only file");
+        const QString file = path("locked.dan");
+        writeAll(file, old);
+        UnwritablePath readOnly(file);
+        if (!readOnly.ok()) GTEST_SKIP() << "cannot make a file unwritable here";
+        EXPECT_THROW(saveSettingsFile(file, unusualSettings()), SettingsFileError);
+        EXPECT_EQ(readAll(file), old);
+    }
+    {
+        SCOPED_TRACE("folder not writable");
+        ASSERT_TRUE(QDir(dir.path()).mkdir("ro"));
+        const QString folder = path("ro");
+        const QString file = folder + "/kept.dan";
+        writeAll(file, old);
+        UnwritablePath readOnly(folder);
+        if (!readOnly.ok()) GTEST_SKIP() << "cannot make a folder unwritable here";
+        EXPECT_THROW(saveSettingsFile(file, unusualSettings()), SettingsFileError);
+        EXPECT_EQ(readAll(file), old);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.dan"});
+    }
+    {
+        SCOPED_TRACE("missing folder");
+        const QString file = path("nowhere/new.dan");
+        try {
+            saveSettingsFile(file, unusualSettings());
+            ADD_FAILURE() << "saved";
+        } catch (const SettingsFileError &e) {
+            EXPECT_EQ(e.operation(), SettingsFileError::Operation::Save);
+            EXPECT_FALSE(e.reason().isEmpty());
+            EXPECT_EQ(e.message(), QString::fromUtf8("Nie można zapisać pliku ") + file + ": " + e.reason());
+        }
+        EXPECT_FALSE(QFileInfo::exists(path("nowhere")));
+    }
+}
+
+TEST_F(SettingsFileTest, DefaultFileAndDialogsStayBesideAWritableProgramAndMoveOutOfAnInstalledOne) {
+    // The user's folders, inside the test folder.
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldHome = qgetenv("HOME");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("home/Documents"));
+    QCoreApplication::setApplicationName("zb40-files-test");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
+    qputenv("HOME", QFile::encodeName(path("home")));
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir("bin"));
+    const QString program = path("bin");
+    EXPECT_EQ(defaultSettingsFolder(program), program);
+    EXPECT_EQ(settingsDialogFolder(program), program);
+    {
+        UnwritablePath installed(program);
+        if (installed.ok()) {
+            EXPECT_FALSE(folderIsWritable(program));
+            const QString config = defaultSettingsFolder(program);
+            EXPECT_TRUE(config.startsWith(path("config") + "/")) << config.toStdString();
+            EXPECT_TRUE(QFileInfo(config).isDir()); // created
+            EXPECT_EQ(settingsDialogFolder(program), path("home/Documents"));
+        } else {
+            ADD_FAILURE() << "cannot make a folder unwritable here";
+        }
+    }
+    EXPECT_FALSE(folderIsWritable(path("missing")));
+
+    const auto restore = [](const char *name, const QByteArray &value) {
+        if (value.isNull()) qunsetenv(name); else qputenv(name, value);
+    };
+    restore("XDG_CONFIG_HOME", oldConfig);
+    restore("HOME", oldHome);
+}
+
+} // namespace
+} // namespace zb40
