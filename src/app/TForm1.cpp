@@ -66,6 +66,7 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent) : QMainWindow(pare
     buildWindow();
     collectFields();
     connectReactions();
+    connectSerialLink();
     FormCreate();
 }
 

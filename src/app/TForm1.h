@@ -19,9 +19,14 @@
 //   TForm1Settings.cpp     settings(), status panels, caption
 //   ControlReactions.cpp   CheckBox1Click … Timer3Timer
 //   SettingsFileCommands.cpp  Odczyt, Zapis
+//   PortReactions.cpp      VaComm1 and the port reactions (ButtonInitClick … lineLost)
+//   ModuleCommands.cpp     "Odczytaj" (Button34Click) and "Programuj" (Button1Click)
+//   TransactionHostImpl.cpp   the frame transactions, Delay, and the window as their host
 #include "app/SingleInstance.h"
 #include "frame/ModuleSettings.h"
+#include "link/TransactionHost.h" // serial link and module commands
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 
@@ -45,8 +50,10 @@ class FlagBox;
 class ListChoice;
 class MaskedEdit;
 class PortBox;
+class TVaComm;
+struct FrameReading;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public TransactionHost {
     Q_OBJECT
 public:
     // Client area of the window, fixed.
@@ -97,6 +104,34 @@ public:
     // The folder the file dialogs open in: the program folder, or the user's
     // documents folder when the program folder cannot be written.
     QString settingsDialogFolder() const;
+
+    // --- serial link and module commands ---------------------------------------
+    // The port (port number 1 at start, closed). Created with the window.
+    TVaComm *VaComm1{};
+    // "Otwórz", the port box (PortClick on an entry chosen, then PortChange;
+    // PortChange alone after typing), the port's open and close events, and a
+    // line lost while the port was open.
+    void ButtonInitClick();
+    void PortClick();
+    void PortChange();
+    void VaComm1Open();
+    void VaComm1Close();
+    void VaComm1LineLost();
+    // "Odczytaj" and "Programuj".
+    void Button34Click();
+    void Button1Click();
+    // The frame transactions with the module on VaComm1, the window as their host.
+    QByteArray OdczytProcka();
+    void ZapisProcka(const QByteArray &frame);
+    // The program's wait (n/20 ms in 20 ms slices, events processed).
+    void Delay(int n);
+    // True while "Odczytaj" or "Programuj" runs.
+    bool moduleCommandRunning() const { return commandRunning_; }
+    // TransactionHost (setStatusText and statusText are above).
+    QString oldPinText() const override;
+    void setProgress(int position) override;
+    void clearPinChange() override;
+    void showMessage(const QString &text) override;
 
     // --- reactions -------------------------------------------------------------
     void FormCreate();
@@ -182,6 +217,14 @@ private:
     bool secondInstance_ = false;
     bool formDestroyed_ = false;
     bool centred_ = false;
+    // serial link and module commands
+    void connectSerialLink();
+    // Runs a module command: marks it running, and reports afterwards a line
+    // loss that happened after its last port operation.
+    template <class Body>
+    void runModuleCommand(Body &&body);
+    void applyFrameReading(const FrameReading &reading);
+    bool commandRunning_ = false;
 
     // the model's controls in the order of the field tables
     std::vector<MaskedEdit *> textFields_;

@@ -9,6 +9,7 @@
 #include "app/fields/FlagBox.h"
 #include "app/fields/MaskedEdit.h"
 #include "app/fields/PortBox.h"
+#include "link/TVaComm.h"
 #include "files/SettingsLocations.h"
 
 #include <QCloseEvent>
@@ -80,12 +81,18 @@ void TForm1::FormDestroy() {
     runGuarded([this] {
         SaveDialog1FileName = defaultSettingsPath();
         Zapis();
-        // >>> Close the serial port here (VaComm1.ClosePort, close event suppressed).
-        //     Skipped when the save above failed.
+        // The window is going: the port closes without its close event.
+        VaComm1->setCloseEventSuppressed(true);
+        VaComm1->ClosePort();
     });
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
+    // A module command still runs on this window: it stays open until the end.
+    if (commandRunning_) {
+        event->ignore();
+        return;
+    }
     if (!formDestroyed_) FormDestroy();
     event->accept();
 }

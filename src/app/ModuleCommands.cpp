@@ -1,0 +1,198 @@
+// The module commands: "Odczytaj" (Button34Click) shows the module's settings
+// in the window, "Programuj" (Button1Click) writes the window's settings into
+// the module. Both disable the window while they run and enable it again on
+// every path (the error handler does so when an error ends them).
+#include "app/TForm1.h"
+
+#include "app/ErrorHandler.h"
+#include "app/fields/ChoiceButton.h"
+#include "app/fields/FlagBox.h"
+#include "app/fields/ListChoice.h"
+#include "app/fields/MaskedEdit.h"
+#include "frame/ConversionError.h"
+#include "frame/FrameLayout.h"
+#include "frame/ModuleSettingsFields.h"
+#include "frame/ParameterFrame.h"
+#include "link/TVaComm.h"
+
+#include <QMetaObject>
+
+#include <optional>
+#include <string>
+
+namespace zb40 {
+
+namespace {
+
+const QByteArray kWrongPinTag("ZLYP");
+const QByteArray kNoAnswerTag("XXXX");
+
+const QString kSettingsRead = QStringLiteral("Ustawienia odczytane");
+const QString kWrongPin = QStringLiteral("Błędny kod PIN... popraw i spróbuj ponownie !");
+const QString kNoCommunication = QStringLiteral("Brak komunikacji ! Sprawdź podłączenie i spróbuj jeszcze raz");
+const QString kNoAnswer = QStringLiteral("Brak odpowiedzi ! Spróbuj jeszcze raz !");
+const QString kProgramming = QStringLiteral("Programowanie... proszę czekać !!!");
+// A frame that does not decode is shown nowhere, and a window that cannot be
+// encoded is not sent: a half-applied read or a half-edited frame would put a
+// mixture of old and new settings into the next write.
+const QString kDamagedData = QStringLiteral("Błędne dane z modułu ! Spróbuj jeszcze raz");
+const QString kCannotProgram = QStringLiteral("Nie można zaprogramować: popraw ustawienia i spróbuj ponownie !");
+
+QString fromUtf8(const std::string &s) { return QString::fromStdString(s); }
+
+// A line lost after the command's last port operation, reported as the
+// command's own error.
+void raisePendingLineError(TVaComm &comm) {
+    if (auto error = comm.takePendingError()) throw *error;
+}
+
+} // namespace
+
+template <class Body>
+void TForm1::runModuleCommand(Body &&body) {
+    commandRunning_ = true;
+    try {
+        body();
+    } catch (...) {
+        commandRunning_ = false;
+        // Another error ended the command while a lost line waits to be told.
+        if (VaComm1->hasPendingError()) {
+            QMetaObject::invokeMethod(
+                this, [this] { runGuarded([this] { raisePendingLineError(*VaComm1); }); }, Qt::QueuedConnection);
+        }
+        throw;
+    }
+    commandRunning_ = false;
+    raisePendingLineError(*VaComm1);
+}
+
+void TForm1::Button34Click() {
+    runModuleCommand([this] {
+        setEnabled(false);
+        setStatusText(2, QString());
+        setStatusText(3, QString());
+        const QByteArray answer = OdczytProcka();
+        Delay(10000);
+
+        const std::string state = stateStatusText(answerState(answer.toStdString()));
+        if (!state.empty()) setStatusText(2, fromUtf8(state));
+
+        if (answer.startsWith(QByteArray(frame::kDataTag.data(), qsizetype(frame::kDataTag.size())))) {
+            // The whole frame is decoded before any control changes.
+            std::optional<FrameReading> reading;
+            try {
+                reading = decodeFrame(answer.toStdString());
+            } catch (const ConversionError &) {
+            }
+            if (reading) {
+                applyFrameReading(*reading);
+                setStatusText(0, kSettingsRead);
+            } else {
+                setStatusText(0, kDamagedData);
+            }
+        } else if (answer.startsWith(kWrongPinTag)) {
+            setStatusText(0, kWrongPin);
+        } else if (answer.startsWith(kNoAnswerTag)) {
+            setStatusText(0, kNoCommunication);
+        }
+        setEnabled(true);
+    });
+}
+
+void TForm1::applyFrameReading(const FrameReading &reading) {
+    const ModuleSettings &s = reading.settings;
+    auto textOf = [this](std::string ModuleSettings::*member) -> MaskedEdit * {
+        for (std::size_t i = 0; i < kTextFields.size(); ++i)
+            if (kTextFields[i].member == member) return textFields_[i];
+        return nullptr;
+    };
+    auto flagOf = [this](bool ModuleSettings::*member) -> FlagBox * {
+        for (std::size_t i = 0; i < kFlagFields.size(); ++i)
+            if (kFlagFields[i].member == member) return flagFields_[i];
+        return nullptr;
+    };
+
+    // Phone numbers.
+    MaskEditKlient->setValue(fromUtf8(s.MaskEditKlient));
+    MaskEditClip->setValue(fromUtf8(s.MaskEditClip));
+    MaskEditZapas->setValue(fromUtf8(s.MaskEditZapas));
+    MaskEditGlowny->setValue(fromUtf8(s.MaskEditGlowny));
+    Prog2->setValue(fromUtf8(s.Prog2));
+    Prog1->setValue(fromUtf8(s.Prog1));
+    MaskEdit2->setValue(fromUtf8(s.MaskEdit2));
+    MaskEdit1->setValue(fromUtf8(s.MaskEdit1));
+
+    // Times.
+    CzasPrzel->setIndex(s.CzasPrzel);
+    CzasZasGodz->setIndex(s.CzasZasGodz);
+    CzasZas->setIndex(s.CzasZas);
+    CzasTestGodz->setIndex(s.CzasTestGodz);
+    CzasTestKwad->setIndex(s.CzasTestKwad);
+
+    // The flag byte.
+    RodzTest->setIndex(s.RodzTest);
+    RodzTestChange(); // CheckBox3 follows the test kind
+    TypTest->setIndex(s.TypTest);
+    (s.RadioButton1 ? RadioButton1 : RadioButton2)->setValue(true);
+    (s.RadioButton3 ? RadioButton3 : RadioButton4)->setValue(true);
+    CheckBox2->setValue(s.CheckBox2); // its reaction enables or disables RadioButton3/4
+    ChoiceButton *network = reading.network == Network::Plus   ? RadioPLUS
+                            : reading.network == Network::Idea ? RadioIDEA
+                            : reading.network == Network::Era  ? RadioERA
+                                                               : nullptr;
+    if (network) {
+        network->setValue(true); // may put the network's SMS centre into MaskEdit1 ...
+        MaskEdit1->setValue(fromUtf8(s.MaskEdit1)); // ... the module's own stays
+    }
+    setStatusText(3, fromUtf8(versionStatusText(reading)));
+
+    // CLIP and SMS limits.
+    CzasClip->setIndex(s.CzasClip);
+    CheckBox3->setValue(s.CheckBox3);
+    CzasPol->setIndex(s.CzasPol);
+    IloscProb->setIndex(s.IloscProb);
+    OkresProb->setIndex(s.OkresProb);
+    CzasBlok->setIndex(s.CzasBlok);
+    KodTest->setValue(fromUtf8(s.KodTest));
+    LimitSms->setIndex(s.LimitSms);
+    LimitCzas->setIndex(s.LimitCzas);
+
+    // Event slots in frame order: opening code, closing code, then b, c, a, d.
+    for (const EventSlot &slot : kEventSlots) {
+        textOf(slot.opening)->setValue(fromUtf8(s.*slot.opening));
+        if (slot.closing) textOf(slot.closing)->setValue(fromUtf8(s.*slot.closing));
+        for (bool ModuleSettings::*box : {slot.b, slot.c, slot.a, slot.d})
+            if (box) flagOf(box)->setValue(s.*box);
+    }
+}
+
+void TForm1::Button1Click() {
+    runModuleCommand([this] {
+        setEnabled(false);
+        setStatusText(2, QString());
+        setStatusText(3, QStringLiteral(" "));
+        VaComm1->TakeReceived(); // whatever came before is no answer of this command
+        const QByteArray answer = OdczytProcka();
+
+        if (answer.startsWith(kWrongPinTag)) {
+            setStatusText(0, kWrongPin);
+        } else if (answer.startsWith(kNoAnswerTag)) {
+            setStatusText(0, kNoAnswer);
+        } else if (answer.startsWith(QByteArray(frame::kDataTag.data(), qsizetype(frame::kDataTag.size())))) {
+            std::optional<std::string> edited;
+            try {
+                edited = encodeFrame(answer.toStdString(), settings());
+            } catch (const ConversionError &) {
+            }
+            if (edited) {
+                setStatusText(0, kProgramming);
+                ZapisProcka(QByteArray::fromStdString(*edited));
+            } else {
+                setStatusText(0, kCannotProgram);
+            }
+        }
+        setEnabled(true);
+    });
+}
+
+} // namespace zb40

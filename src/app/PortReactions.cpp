@@ -1,0 +1,99 @@
+// The serial port on the window: VaComm1, "Otwórz", the port box, the port's
+// open and close events and a line lost while the port was open.
+//
+// Rules kept:
+//   "Otwórz" is enabled exactly while the port is closed;
+//   "Odczytaj" and "Programuj" are enabled only while the port is open;
+//   the port number changes only while the port is closed.
+#include "app/TForm1.h"
+
+#include "app/ErrorHandler.h"
+#include "app/fields/MaskedEdit.h"
+#include "app/fields/PortBox.h"
+#include "link/EVaCommError.h"
+#include "link/TVaComm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace zb40 {
+
+void TForm1::connectSerialLink() {
+    VaComm1 = new TVaComm(this);
+    VaComm1->setObjectName(QStringLiteral("VaComm1"));
+    // The port's errors are the ones the installer is shown.
+    addVisibleErrorType<EVaCommError>([](const EVaCommError &e) { return e.message(); });
+
+    connect(VaComm1, &TVaComm::OnOpen, this, guarded([this] { VaComm1Open(); }));
+    connect(VaComm1, &TVaComm::OnClose, this, guarded([this] { VaComm1Close(); }));
+    connect(VaComm1, &TVaComm::lineLost, this, guarded([this] { VaComm1LineLost(); }));
+    connect(ButtonInit, &QPushButton::clicked, this, guarded([this] { ButtonInitClick(); }));
+    // An entry chosen (mouse, arrow keys, Enter on an entry's text): PortClick,
+    // then PortChange. Typed text: PortChange alone; by then the box has no
+    // entry selected (PortBox).
+    connect(Port, &QComboBox::activated, this, guarded([this] { PortClick(); }));
+    connect(Port, &QComboBox::activated, this, guarded([this] { PortChange(); }));
+    connect(Port->lineEdit(), &QLineEdit::textEdited, this, guarded([this] { PortChange(); }));
+    // A typed text is never read: QComboBox would select the entry that equals
+    // it when the focus leaves the box, as if the installer had chosen it.
+    QObject::disconnect(Port->lineEdit(), SIGNAL(editingFinished()), Port, nullptr);
+    connect(Button34, &QPushButton::clicked, this, guarded([this] { Button34Click(); }));
+    connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
+}
+
+void TForm1::ButtonInitClick() {
+    setStatusText(3, QString());
+    VaComm1->OpenPort(); // VaComm1Open has run when it returns
+    if (VaComm1->PortIsOpen()) {
+        Button1->setEnabled(true);
+        Button34->setEnabled(true);
+        OldPIN->setFocus();
+    }
+}
+
+void TForm1::VaComm1Open() {
+    setStatusText(1, QStringLiteral("Port COM otwarty"));
+    ButtonInit->setEnabled(false);
+    setStatusText(0, QStringLiteral("Wpisz PIN modułu i wybierz właściwą operację!"));
+}
+
+void TForm1::VaComm1Close() {
+    setStatusText(1, QStringLiteral("Port COM zamknięty"));
+    ButtonInit->setEnabled(true);
+}
+
+void TForm1::PortClick() {
+    VaComm1->ClosePort(); // VaComm1Close runs here if the port was open
+    setStatusText(0, QStringLiteral("Rozłączony...!"));
+    setStatusText(1, QStringLiteral("Naciśnij \"Połącz\" ..."));
+    Button1->setEnabled(false);
+    Button34->setEnabled(false);
+}
+
+void TForm1::PortChange() {
+    const int index = Port->index();
+    const unsigned number = index >= 0 ? static_cast<unsigned>(index) + 1 : 0;
+    try {
+        VaComm1->SetPortNum(number);
+    } catch (const EVaCommError &) {
+        // Refused while open: the box shows the open port's entry again,
+        // without running the box's reactions.
+        const QSignalBlocker block(Port);
+        Port->setIndex(static_cast<int>(VaComm1->PortNum()) - 1);
+        throw;
+    }
+}
+
+void TForm1::VaComm1LineLost() {
+    // The device has been released (VaComm1Close has run): nothing left for
+    // the module commands to work on.
+    Button1->setEnabled(false);
+    Button34->setEnabled(false);
+    // A running command gets the error from its next port operation; the
+    // window being destroyed shows nothing more.
+    if (commandRunning_ || formDestroyed_) return;
+    if (auto error = VaComm1->takePendingError()) throw *error;
+}
+
+} // namespace zb40

@@ -1,0 +1,196 @@
+// The port on the window: "Otwórz", the port box, the open and close events,
+// errors in message boxes, a lost line and shutdown, against the module
+// simulator on a pseudo-terminal.
+#include "LinkedWindowFixture.h"
+
+#include "app/fields/MaskedEdit.h"
+#include "link/EVaCommError.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+using namespace zb40;
+
+namespace {
+
+const QString kOpenAdvice = QString::fromUtf8("Wpisz PIN modułu i wybierz właściwą operację!");
+const QString kPortOpen = QStringLiteral("Port COM otwarty");
+const QString kPortClosed = QString::fromUtf8("Port COM zamknięty");
+const QString kDisconnected = QStringLiteral("Rozłączony...!");
+const QString kPressConnect = QStringLiteral("Naciśnij \"Połącz\" ...");
+const QString kStartAdvice = QString::fromUtf8("Wybierz numer portu COM i wciśnij \"Otwórz\" !");
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+class PortReactionsTest : public LinkedWindowTest {
+protected:
+    // The enabled states that follow from the port being open or closed.
+    void expectButtonsForPort(bool open) {
+        EXPECT_EQ(w->ButtonInit->isEnabled(), !open);
+        EXPECT_EQ(w->Button34->isEnabled(), open);
+        EXPECT_EQ(w->Button1->isEnabled(), open);
+        EXPECT_EQ(w->VaComm1->PortIsOpen(), open);
+        EXPECT_TRUE(w->isEnabled());
+    }
+
+    // Types `text` over the port box's text, as the installer does with the list folded.
+    void typeIntoPortBox(const char *text) {
+        QLineEdit *edit = w->Port->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+};
+
+TEST_F(PortReactionsTest, OpenShowsTheOpenStateAndMovesTheFocusToThePin) {
+    start();
+    w->setStatusText(3, QStringLiteral("Wersja: 25  -  PLUS GSM"));
+    openPort();
+    expectButtonsForPort(true);
+    EXPECT_EQ(w->statusText(0), kOpenAdvice);
+    EXPECT_EQ(w->statusText(1), kPortOpen);
+    EXPECT_EQ(w->statusText(3), "");
+    EXPECT_EQ(QApplication::focusWidget(), w->OldPIN);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(PortReactionsTest, ChoosingAnotherEntryWhileOpenClosesThePortAndTakesTheNewNumber) {
+    start();
+    openPort();
+    chooseEntry(2); // "3"
+
+    expectButtonsForPort(false);
+    EXPECT_EQ(w->statusText(0), kDisconnected);
+    EXPECT_EQ(w->statusText(1), kPressConnect);
+    EXPECT_EQ(w->VaComm1->PortNum(), 3u);
+    EXPECT_EQ(w->Port->currentText(), "3");
+    EXPECT_EQ(boxes.count(), 0);
+
+    // The module's end sees the line free again: another program may open it.
+    TVaComm other;
+    EXPECT_NO_THROW(other.OpenPort());
+}
+
+TEST_F(PortReactionsTest, ChoosingWithTheArrowKeysWhileClosedShowsTheSameTexts) {
+    start();
+    w->Port->setFocus();
+    QTest::keyClick(w->Port, Qt::Key_Down); // entry "2"
+
+    expectButtonsForPort(false);
+    EXPECT_EQ(w->statusText(0), kDisconnected);
+    EXPECT_EQ(w->statusText(1), kPressConnect);
+    EXPECT_EQ(w->VaComm1->PortNum(), 2u);
+}
+
+TEST_F(PortReactionsTest, MissingDeviceIsAnInvalidPortNumberAndChangesNoOtherPanel) {
+    start();
+    chooseEntry(4); // "5": no COM5 in the simulator's folder
+    w->setStatusText(3, QStringLiteral("x"));
+    QTest::mouseClick(w->ButtonInit, Qt::LeftButton);
+
+    EXPECT_EQ(boxes.texts(), QStringList{"Invalid port number (COM5)"});
+    expectButtonsForPort(false);
+    EXPECT_EQ(w->statusText(3), "");
+    EXPECT_EQ(w->statusText(0), kDisconnected);
+    EXPECT_EQ(w->statusText(1), kPressConnect);
+}
+
+TEST_F(PortReactionsTest, TypingWhileClosedLeavesPortZeroWhichCannotBeOpened) {
+    start();
+    typeIntoPortBox("1");
+
+    EXPECT_EQ(w->VaComm1->PortNum(), 0u);
+    EXPECT_EQ(w->Port->index(), -1);
+    EXPECT_EQ(w->statusText(0), kStartAdvice); // no status change
+    EXPECT_EQ(w->statusText(1), kPortClosed);
+    EXPECT_EQ(boxes.count(), 0);
+
+    QTest::mouseClick(w->ButtonInit, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{"Invalid port number (COM0)"});
+    expectButtonsForPort(false);
+}
+
+TEST_F(PortReactionsTest, TypingWhileOpenIsRefusedAndTheBoxShowsTheOpenEntryAgain) {
+    start();
+    openPort();
+    typeIntoPortBox("4");
+
+    EXPECT_EQ(boxes.texts(), QStringList{"Can't perform this operation while port is open"});
+    EXPECT_EQ(w->Port->index(), 0);
+    EXPECT_EQ(w->Port->currentText(), "1");
+    EXPECT_EQ(w->VaComm1->PortNum(), 1u);
+    expectButtonsForPort(true);
+    EXPECT_EQ(w->statusText(1), kPortOpen);
+}
+
+TEST_F(PortReactionsTest, PortHeldByAnotherProgramCannotBeOpened) {
+    start();
+    QProcess holder;
+    holder.start(QStringLiteral(ZB40_PORT_HOLDER), {"vacomm", "1"});
+    ASSERT_TRUE(holder.waitForReadyRead(5000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readAllStandardOutput(), "HELD\n");
+
+    QTest::mouseClick(w->ButtonInit, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{"Can't open device COM1"});
+    expectButtonsForPort(false);
+    EXPECT_EQ(w->statusText(1), kPortClosed);
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(5000));
+    openPort(); // released: "Otwórz" works again
+}
+
+TEST_F(PortReactionsTest, LineLostWhileIdleShowsOneBoxAndLeavesThePortClosed) {
+    start();
+    openPort();
+    sim->stop(); // the cable is pulled
+
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 3000);
+    const double cpuBefore = processCpuSeconds();
+    QTest::qWait(1000);
+    EXPECT_LT(processCpuSeconds() - cpuBefore, 0.2); // no spinning
+    EXPECT_EQ(boxes.texts(), QStringList{"Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO))});
+    expectButtonsForPort(false);
+    EXPECT_EQ(w->statusText(1), kPortClosed);
+}
+
+TEST_F(PortReactionsTest, LineLostDuringProgrammingEndsItWithOneBoxAndAUsableWindow) {
+    start({"--hangup-after", "50"});
+    openPort();
+    press(w->Button1);
+
+    const double cpuBefore = processCpuSeconds();
+    QTest::qWait(1000);
+    EXPECT_LT(processCpuSeconds() - cpuBefore, 0.2);
+    EXPECT_EQ(boxes.texts(), QStringList{"Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO))});
+    expectButtonsForPort(false);
+    EXPECT_EQ(w->statusText(1), kPortClosed);
+
+    // The installer can connect again once the module is back.
+    startModule();
+    openPort();
+}
+
+TEST_F(PortReactionsTest, ClosingTheWindowReleasesThePortWithoutTheCloseEvent) {
+    start();
+    openPort();
+    ASSERT_TRUE(w->close());
+
+    EXPECT_FALSE(w->VaComm1->PortIsOpen());
+    EXPECT_EQ(w->statusText(1), kPortOpen); // the status bar does not change
+    EXPECT_FALSE(w->ButtonInit->isEnabled());
+    for (const QString &text : boxes.texts()) EXPECT_FALSE(text.contains(" error (")) << text.toStdString();
+    TVaComm other;
+    EXPECT_NO_THROW(other.OpenPort());
+}
+
+} // namespace
