@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -178,6 +179,20 @@ TEST_F(PortReactionsTest, LineLostDuringProgrammingEndsItWithOneBoxAndAUsableWin
     // The installer can connect again once the module is back.
     startModule();
     openPort();
+}
+
+TEST_F(PortReactionsTest, LineLostWhileReadingIsShownOnceByTheEndOfTheCommand) {
+    start();
+    openPort();
+    // The cable is pulled about when the frame has been taken, while
+    // "Odczytaj" waits before showing it; wherever it falls, one box tells it.
+    QTimer::singleShot(1200, w.get(), [this] { sim->stop(); });
+    press(w->Button34);
+    QTest::qWait(1500);
+
+    EXPECT_EQ(boxes.texts(), QStringList{"Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO))});
+    expectButtonsForPort(false);
+    EXPECT_EQ(w->statusText(1), kPortClosed);
 }
 
 TEST_F(PortReactionsTest, ClosingTheWindowReleasesThePortWithoutTheCloseEvent) {
