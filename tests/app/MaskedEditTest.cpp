@@ -5,6 +5,8 @@
 #include "app/fields/MaskedEdit.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -122,6 +124,10 @@ TEST_F(RefusalTest, ChangedIncompleteBoxSwallowsAClickOnAButton) {
     // Completed, the box lets go and the button works again.
     typeAt(4, "01000310");
     EXPECT_EQ(w->MaskEdit2->value(), "+48501000310");
+    // "Zapisz" now opens its dialog: cancel it.
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) dialog->reject();
+    });
     QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, inWindow);
     EXPECT_EQ(clicked.count(), 1);
 }

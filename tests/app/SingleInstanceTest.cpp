@@ -30,7 +30,8 @@ TEST(SingleInstance, FirstWindowHoldsTheMarkerForItsWholeLife) {
         EXPECT_TRUE(SingleInstanceMarker::path().endsWith("/ApplicationTestMap.lock"));
     }
     EXPECT_FALSE(QFile::exists(SingleInstanceMarker::path()));
-    EXPECT_EQ(boxes.count(), 0);
+    // Only the confirmation of the default file's save at shutdown.
+    EXPECT_EQ(boxes.texts(), QStringList{"Plik zostal zapisany"});
 }
 
 TEST(SingleInstance, SecondStartShowsTheBoxThenFinishesStartUpAndEnds) {
