@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include "SettingsSamples.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -77,53 +78,7 @@ void writeAll(const QString &path, const QByteArray &bytes) {
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-// Differs from the design defaults in every field a file carries.
-ModuleSettings unusualSettings() {
-    ModuleSettings s;
-    s.MaskEdit2 = "+48601000310";
-    s.Prog1 = "+48602000000";
-    s.Prog2 = "+48         ";
-    s.MaskEditGlowny = "+48000484812";
-    s.MaskEditClip = "+48604000000";
-    s.MaskEditZapas = "+48605000000";
-    s.MaskEditKlient = "+48606000000";
-    s.MaskEdit1 = "+48601000311"; // not ERA's number
-    s.RadioERA = true;
-    s.RodzTest = 3;
-    s.TypTest = 1;
-    s.KodTest = "T7";
-    s.CzasTestGodz = 24;
-    s.CzasTestKwad = 3;
-    s.LimitSms = 98;
-    s.LimitCzas = 97;
-    s.CzasBlok = 0;
-    s.CzasPrzel = -1;
-    s.CzasZas = 1;
-    s.CzasZasGodz = 0;
-    s.CzasClip = 5;
-    s.IloscProb = 6;
-    s.OkresProb = 7;
-    s.CzasPol = 8;
-    for (auto m : {&ModuleSettings::LB, &ModuleSettings::PF, &ModuleSettings::IN8, &ModuleSettings::IN1,
-                   &ModuleSettings::SB, &ModuleSettings::PFp, &ModuleSettings::IN8p, &ModuleSettings::SBp})
-        (s.*m)[0] = 'Z';
-    s.IN4 = "Ą1";
-    s.b3 = false;
-    s.b11 = false;
-    s.a1 = true;
-    s.a11 = true;
-    s.c2 = false;
-    s.c11 = false;
-    s.d2 = true;
-    s.d11 = true;
-    s.RadioButton1 = true;
-    s.RadioButton2 = false;
-    s.RadioButton3 = true;
-    s.RadioButton4 = false;
-    s.CheckBox2 = true;
-    s.CheckBox3 = true;
-    return s;
-}
+using zb40test::unusualSettings;
 
 // Records every message box and whether the main window was on screen then.
 class BoxLog : public QObject {

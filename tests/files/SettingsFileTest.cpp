@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "SettingsSamples.h"
 
 namespace zb40 {
 namespace {
@@ -33,49 +34,7 @@ void writeAll(const QString &path, const QByteArray &bytes) {
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-// Differs from the defaults in every saved field (PINs and CheckBox1 are not saved).
-ModuleSettings unusualSettings() {
-    ModuleSettings s;
-    s.MaskEdit2 = "+48601000310";
-    s.Prog1 = "+48602000000";
-    s.Prog2 = "+48         ";
-    s.MaskEditGlowny = "+48000484812";
-    s.MaskEditClip = "+48604000000";
-    s.MaskEditZapas = "+48605000000";
-    s.MaskEditKlient = "+48606000000";
-    s.MaskEdit1 = "+48601000311";
-    s.RodzTest = 3;
-    s.TypTest = 1;
-    s.KodTest = "Tż";
-    s.CzasTestGodz = 24;
-    s.CzasTestKwad = 3;
-    s.LimitSms = 98;
-    s.LimitCzas = 97;
-    s.CzasBlok = 0;
-    s.CzasPrzel = -1;
-    s.CzasZas = 1;
-    s.CzasZasGodz = 0;
-    s.CzasClip = 5;
-    s.IloscProb = 6;
-    s.OkresProb = 7;
-    s.CzasPol = 8;
-    s.LB = "L1";
-    s.PF = "P ";
-    s.SB = "S9";
-    s.IN1p = "Q8";
-    s.b3 = false;
-    s.a11 = true;
-    s.c2 = false;
-    s.d11 = true;
-    s.RadioButton1 = true;
-    s.RadioButton2 = false;
-    s.RadioButton3 = true;
-    s.RadioButton4 = false;
-    s.RadioERA = true;
-    s.CheckBox2 = true;
-    s.CheckBox3 = true;
-    return s;
-}
+using zb40test::unusualSettings;
 
 class SettingsFileTest : public ::testing::Test {
 protected:
