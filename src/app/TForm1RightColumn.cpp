@@ -178,6 +178,8 @@ void TForm1::buildStatusBar() {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setFixedHeight(20);
+    // The smaller text, so that the last panel holds "Wersja: 25  -  PLUS GSM" whole.
+    StatusBar1->setFont(smallFont());
     paint(StatusBar1, kLime, kBlack);
     setStatusBar(StatusBar1);
 
@@ -200,6 +202,7 @@ void TForm1::buildStatusBar() {
         l->setAlignment(panels[i].align | Qt::AlignVCenter);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setTextFormat(Qt::PlainText);
+        l->setIndent(2);
         if (panels[i].width > 0) {
             l->setFixedWidth(panels[i].width);
             StatusBar1->addWidget(l);
