@@ -41,14 +41,6 @@ MaskedEdit *pinEdit(QWidget *parent, MaskTemplate kind, const char *name, int x,
     return e;
 }
 
-QPushButton *button(QWidget *parent, const QString &caption, const char *name, const QRect &geometry) {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-}
-
 ChoiceButton *choice(QWidget *parent, const QString &caption, const char *name, int x, int y, int width) {
     auto *b = new ChoiceButton(caption, parent);
     b->setObjectName(QLatin1String(name));

@@ -56,14 +56,6 @@ std::pair<ListChoice *, ListChoice *> durationRow(QWidget *g, const QString &cap
     return {h, q};
 }
 
-QPushButton *button(QWidget *parent, const QString &caption, const char *name, const QRect &geometry) {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 void TForm1::buildRightColumn(QWidget *area) {

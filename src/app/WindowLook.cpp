@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QPalette>
 #include <QWidget>
 
@@ -50,6 +51,14 @@ QLabel *label(QWidget *parent, const QString &text, int x, int y, QWidget *buddy
     l->setGeometry(x, y, width > 0 ? width : l->width(), kRowHeight);
     if (buddy) l->setBuddy(buddy);
     return l;
+}
+
+QPushButton *button(QWidget *parent, const QString &caption, const char *name, const QRect &geometry) {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    b->setAutoDefault(false);
+    return b;
 }
 
 } // namespace zb40::look

@@ -8,6 +8,7 @@
 
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace zb40::look {
@@ -45,5 +46,7 @@ QGroupBox *group(QWidget *parent, const QString &title, const QColor &background
                  const QRect &geometry);
 // A label at (x, y) with the row height; `buddy` is the control it names.
 QLabel *label(QWidget *parent, const QString &text, int x, int y, QWidget *buddy = nullptr, int width = -1);
+// A push button named `name` that never acts as the window's default button.
+QPushButton *button(QWidget *parent, const QString &caption, const char *name, const QRect &geometry);
 
 } // namespace zb40::look
