@@ -2,6 +2,7 @@
 #include "app/TForm1.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -10,6 +11,12 @@ int main(int argc, char **argv) {
     // A plain name for paths only; no display name, which the window system
     // would append to every window caption.
     QApplication::setApplicationName(QStringLiteral("zb40-programator"));
+    // Lets desktops match the window with the program's menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zb40-programator"));
+    QIcon icon;
+    for (const char *size : {"32x32", "64x64", "256x256"})
+        icon.addFile(QStringLiteral(":/icons/%1/apps/zb40-programator.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
 
     // Qt's own texts (dialog buttons, file dialogs) in Polish.
     QTranslator qtTranslator;
