@@ -57,6 +57,7 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent) : QMainWindow(pare
     setApplicationEnding(false);
     buildWindow();
     collectFields();
+    applyDesignDefaults();
     connectReactions();
     connectSerialLink();
     FormCreate();
@@ -130,9 +131,6 @@ void TForm1::buildLeftColumn(QWidget *area) {
     setTextColour(label(g, QStringLiteral("PIN 2"), 6, y, OperPIN), kRed);
     NewPIN = pinEdit(g, MaskTemplate::DigitPin, "NewPIN", 158, y);
     setTextColour(label(g, QStringLiteral("PIN 3"), 124, y, NewPIN), kRed);
-    OldPIN->setValue(QStringLiteral("5826"));
-    OperPIN->setValue(QStringLiteral("5826"));
-    NewPIN->setValue(QStringLiteral("5826"));
 
     y += kRowPitch;
     MaskEdit1 = phoneEdit(g, "MaskEdit1", 124, y, 96);
@@ -145,8 +143,6 @@ void TForm1::buildLeftColumn(QWidget *area) {
     RadioPLUS = choice(PanelSiec, QStringLiteral("PLUS"), "RadioPLUS", 0, 0, 64);
     RadioIDEA = choice(PanelSiec, QStringLiteral("IDEA"), "RadioIDEA", 74, 0, 64);
     RadioERA = choice(PanelSiec, QStringLiteral("ERA"), "RadioERA", 148, 0, 64);
-
-    for (MaskedEdit *e : {MaskEdit2, MaskEdit1}) e->setValue(QStringLiteral("+48000000000"));
 }
 
 void TForm1::buildMiddleColumn(QWidget *area) {
@@ -169,9 +165,6 @@ void TForm1::buildMiddleColumn(QWidget *area) {
     MaskEditKlient = phoneEdit(g, "MaskEditKlient", 106, 115, 96);
     QLabel *klient = label(g, QStringLiteral("Tel. klienta:         "), 8, 115, MaskEditKlient);
     paint(klient, kFuchsia, kWhite);
-
-    for (MaskedEdit *e : {Prog1, Prog2, MaskEditGlowny, MaskEditClip, MaskEditZapas, MaskEditKlient})
-        e->setValue(QStringLiteral("+48000000000"));
 }
 
 void TForm1::arrangeTabOrder() {

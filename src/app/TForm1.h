@@ -211,6 +211,7 @@ private:
     void arrangeTabOrder();
     void connectReactions();
     void collectFields();
+    void applyDesignDefaults();
 
     QString programFolder_;
     SingleInstanceMarker marker_;

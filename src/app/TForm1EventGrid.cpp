@@ -24,12 +24,33 @@ constexpr int kColumns = 11;
 using EditMember = MaskedEdit *TForm1::*;
 using FlagMember = FlagBox *TForm1::*;
 
-constexpr std::array<EditMember, kColumns> kOpeningCodes{&TForm1::LB,  &TForm1::PF,  &TForm1::IN8, &TForm1::IN7,
-                                                         &TForm1::IN6, &TForm1::IN5, &TForm1::IN4, &TForm1::IN3,
-                                                         &TForm1::IN2, &TForm1::IN1, &TForm1::SB};
-constexpr std::array<EditMember, kColumns> kClosingCodes{nullptr,       &TForm1::PFp,  &TForm1::IN8p, &TForm1::IN7p,
-                                                         &TForm1::IN6p, &TForm1::IN5p, &TForm1::IN4p, &TForm1::IN3p,
-                                                         &TForm1::IN2p, &TForm1::IN1p, &TForm1::SBp};
+// A code box of a column: its member and its name.
+struct CodeBox {
+    EditMember member;
+    const char *name;
+};
+constexpr std::array<CodeBox, kColumns> kOpeningCodes{{{&TForm1::LB, "LB"},
+                                                      {&TForm1::PF, "PF"},
+                                                      {&TForm1::IN8, "IN8"},
+                                                      {&TForm1::IN7, "IN7"},
+                                                      {&TForm1::IN6, "IN6"},
+                                                      {&TForm1::IN5, "IN5"},
+                                                      {&TForm1::IN4, "IN4"},
+                                                      {&TForm1::IN3, "IN3"},
+                                                      {&TForm1::IN2, "IN2"},
+                                                      {&TForm1::IN1, "IN1"},
+                                                      {&TForm1::SB, "SB"}}};
+constexpr std::array<CodeBox, kColumns> kClosingCodes{{{nullptr, nullptr},
+                                                      {&TForm1::PFp, "PFp"},
+                                                      {&TForm1::IN8p, "IN8p"},
+                                                      {&TForm1::IN7p, "IN7p"},
+                                                      {&TForm1::IN6p, "IN6p"},
+                                                      {&TForm1::IN5p, "IN5p"},
+                                                      {&TForm1::IN4p, "IN4p"},
+                                                      {&TForm1::IN3p, "IN3p"},
+                                                      {&TForm1::IN2p, "IN2p"},
+                                                      {&TForm1::IN1p, "IN1p"},
+                                                      {&TForm1::SBp, "SBp"}}};
 constexpr std::array<FlagMember, kColumns> kFlagsB{&TForm1::b1, &TForm1::b2, &TForm1::b3, &TForm1::b4,
                                                    &TForm1::b5, &TForm1::b6, &TForm1::b7, &TForm1::b8,
                                                    &TForm1::b9, &TForm1::b10, &TForm1::b11};
@@ -42,11 +63,6 @@ constexpr std::array<FlagMember, kColumns> kFlagsC{nullptr,     &TForm1::c2, &TF
 constexpr std::array<FlagMember, kColumns> kFlagsD{nullptr,     &TForm1::d2, &TForm1::d3, &TForm1::d4,
                                                    &TForm1::d5, &TForm1::d6, &TForm1::d7, &TForm1::d8,
                                                    &TForm1::d9, &TForm1::d10, &TForm1::d11};
-
-const std::array<const char *, kColumns> kOpeningDefaults{"NB", "AZ", "A1", "A2", "A3", "A4",
-                                                          "A5", "A6", "A7", "A8", "OB"};
-const std::array<const char *, kColumns> kClosingDefaults{"", "PZ", "P1", "P2", "P3", "P4",
-                                                          "P5", "P6", "P7", "P8", "CB"};
 
 const QString kInputHeading = QStringLiteral("1       2       3       4      5       6       7      8");
 
@@ -129,17 +145,16 @@ void TForm1::buildEventGrid(QWidget *area) {
             smallLabel(row, QStringLiteral("zewnętrznego"), kColumn2X, 16, kColumn2W, Qt::AlignHCenter);
             smallLabel(row, QStringLiteral("Powrót"), kColumn11X, 16, kColumn11W, Qt::AlignHCenter);
         }
-        const auto &members = opening ? kOpeningCodes : kClosingCodes;
-        const auto &defaults = opening ? kOpeningDefaults : kClosingDefaults;
+        const auto &boxes = opening ? kOpeningCodes : kClosingCodes;
         for (int col = 0; col < kColumns; ++col) {
-            if (!members[col]) continue;
+            if (!boxes[col].member) continue;
             auto *edit = new MaskedEdit(MaskTemplate::EventCode, row);
+            edit->setObjectName(QLatin1String(boxes[col].name));
             const int width = (col >= 2 && col <= 9) ? kCodeWidthInput : kCodeWidthWide;
             edit->setGeometry(centre[col] - width / 2, 33, width, kRowHeight);
             edit->setAlignment(Qt::AlignCenter);
-            edit->setValue(QString::fromLatin1(defaults[col]));
             edit->setAccessibleName(QStringLiteral("Kod zdarzenia: ") + columnEvent(col, opening));
-            this->*members[col] = edit;
+            this->*boxes[col].member = edit;
         }
         return row;
     };
@@ -158,7 +173,6 @@ void TForm1::buildEventGrid(QWidget *area) {
             if (!members[col]) continue;
             auto *flag = new FlagBox(row);
             flag->setGeometry(centre[col] - 7, 16, 16, 16);
-            flag->setChecked(!customer);
             flag->setAccessibleName(receiver + columnEvent(col, opening));
             this->*members[col] = flag;
         }
@@ -172,16 +186,7 @@ void TForm1::buildEventGrid(QWidget *area) {
     RowGlownyZw = flagRow("RowGlownyZw", 199, kFlagsC, false, false);
     RowKlientZw = flagRow("RowKlientZw", 233, kFlagsD, true, false);
 
-    // Object names equal the member names.
-    const std::array<std::pair<EditMember, const char *>, 21> editNames{{
-        {&TForm1::LB, "LB"},     {&TForm1::PF, "PF"},     {&TForm1::IN8, "IN8"},   {&TForm1::IN7, "IN7"},
-        {&TForm1::IN6, "IN6"},   {&TForm1::IN5, "IN5"},   {&TForm1::IN4, "IN4"},   {&TForm1::IN3, "IN3"},
-        {&TForm1::IN2, "IN2"},   {&TForm1::IN1, "IN1"},   {&TForm1::SB, "SB"},     {&TForm1::PFp, "PFp"},
-        {&TForm1::IN8p, "IN8p"}, {&TForm1::IN7p, "IN7p"}, {&TForm1::IN6p, "IN6p"}, {&TForm1::IN5p, "IN5p"},
-        {&TForm1::IN4p, "IN4p"}, {&TForm1::IN3p, "IN3p"}, {&TForm1::IN2p, "IN2p"}, {&TForm1::IN1p, "IN1p"},
-        {&TForm1::SBp, "SBp"},
-    }};
-    for (const auto &[member, name] : editNames) (this->*member)->setObjectName(QLatin1String(name));
+    // The flags are named after their row letter and column.
     auto nameFlags = [this](const std::array<FlagMember, kColumns> &members, char letter) {
         for (int col = 0; col < kColumns; ++col)
             if (members[col]) (this->*members[col])->setObjectName(QStringLiteral("%1%2").arg(QLatin1Char(letter)).arg(col + 1));

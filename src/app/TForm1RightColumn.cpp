@@ -26,18 +26,17 @@ constexpr int kListWidth = 52;  // lists of numbers up to 198
 constexpr int kShortWidth = 44; // hours and quarters
 constexpr int kUnitGap = 4;
 
-ListChoice *list(QWidget *parent, const QStringList &items, const char *name, int x, int y, int width, int index) {
+ListChoice *list(QWidget *parent, const QStringList &items, const char *name, int x, int y, int width) {
     auto *l = new ListChoice(items, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(x, y, width, kRowHeight);
-    l->setIndex(index);
     return l;
 }
 
 // A list with its label on the left and its unit on the right.
 ListChoice *unitRow(QWidget *g, const QString &caption, const QStringList &items, const char *name, int y,
-                    int index, const QString &unit) {
-    ListChoice *l = list(g, items, name, kListX, y, kListWidth, index);
+                    const QString &unit) {
+    ListChoice *l = list(g, items, name, kListX, y, kListWidth);
     label(g, caption, 6, y, l);
     label(g, unit, kListX + kListWidth + kUnitGap, y);
     return l;
@@ -45,13 +44,13 @@ ListChoice *unitRow(QWidget *g, const QString &caption, const QStringList &items
 
 // Hours list "h." and quarters list "min." side by side; returns the quarters list.
 std::pair<ListChoice *, ListChoice *> durationRow(QWidget *g, const QString &caption, const char *hoursName,
-                                                  int hoursIndex, const char *quartersName, int y) {
-    ListChoice *h = list(g, items::hours(), hoursName, kListX, y, kShortWidth, hoursIndex);
+                                                  const char *quartersName, int y) {
+    ListChoice *h = list(g, items::hours(), hoursName, kListX, y, kShortWidth);
     label(g, caption, 6, y, h);
     const int hUnitX = kListX + kShortWidth + 1;
     label(g, QStringLiteral("h."), hUnitX, y);
     const int qx = hUnitX + 13;
-    ListChoice *q = list(g, items::quarters(), quartersName, qx, y, kShortWidth, 0);
+    ListChoice *q = list(g, items::quarters(), quartersName, qx, y, kShortWidth);
     label(g, QStringLiteral("min."), qx + kShortWidth + 1, y, q);
     return {h, q};
 }
@@ -67,37 +66,36 @@ void TForm1::buildRightColumn(QWidget *area) {
     GroupTest->setObjectName(QStringLiteral("GroupTest"));
     QWidget *g = GroupTest;
     int y = kFirstRowY;
-    RodzTest = list(g, items::testKinds(), "RodzTest", 94, y, 84, 0);
+    RodzTest = list(g, items::testKinds(), "RodzTest", 94, y, 84);
     label(g, QStringLiteral("Rodzaj sygnału:"), 6, y, RodzTest);
     CheckBox3 = new FlagBox(QStringLiteral("bez potw."), g);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     CheckBox3->setGeometry(180, y, 78, kRowHeight);
     CheckBox3->setEnabled(false);
     y += kRowPitch;
-    TypTest = list(g, items::testTypes(), "TypTest", 112, y, 104, 0);
+    TypTest = list(g, items::testTypes(), "TypTest", 112, y, 104);
     label(g, QStringLiteral("Rodzaj testu SMS:"), 6, y, TypTest);
     y += kRowPitch;
     KodTest = new MaskedEdit(MaskTemplate::TestCode, g);
     KodTest->setObjectName(QStringLiteral("KodTest"));
     KodTest->setGeometry(kListX, y, 30, kRowHeight);
-    KodTest->setValue(QStringLiteral("00"));
     label(g, QStringLiteral("Kod testu okresowego:"), 6, y, KodTest);
     y += kRowPitch;
     std::tie(CzasTestGodz, CzasTestKwad) =
-        durationRow(g, QStringLiteral("Okres testu:"), "CzasTestGodz", 1, "CzasTestKwad", y);
+        durationRow(g, QStringLiteral("Okres testu:"), "CzasTestGodz", "CzasTestKwad", y);
     CzasTestKwad->setAccessibleName(QStringLiteral("Okres testu, minuty"));
 
     GroupSms = group(area, QStringLiteral("Funkcje SMS"), kOlive, kWhite, {438, 114, 262, 138});
     GroupSms->setObjectName(QStringLiteral("GroupSms"));
     g = GroupSms;
     y = kFirstRowY;
-    LimitSms = unitRow(g, QStringLiteral("Limit SMS:"), items::oneTo99(), "LimitSms", y, 3, pcs);
+    LimitSms = unitRow(g, QStringLiteral("Limit SMS:"), items::oneTo99(), "LimitSms", y, pcs);
     y += kRowPitch;
-    LimitCzas = unitRow(g, QStringLiteral("Czas ograniczenia:"), items::even2To198(), "LimitCzas", y, 0, min);
+    LimitCzas = unitRow(g, QStringLiteral("Czas ograniczenia:"), items::even2To198(), "LimitCzas", y, min);
     y += kRowPitch;
-    CzasBlok = unitRow(g, QStringLiteral("Czas blokady wejść:"), items::even2To198(), "CzasBlok", y, 14, min);
+    CzasBlok = unitRow(g, QStringLiteral("Czas blokady wejść:"), items::even2To198(), "CzasBlok", y, min);
     y += kRowPitch;
-    CzasPrzel = list(g, items::oneTo99(), "CzasPrzel", kListX, y + 4, kListWidth, 59);
+    CzasPrzel = list(g, items::oneTo99(), "CzasPrzel", kListX, y + 4, kListWidth);
     QLabel *przel1 = label(g, QStringLiteral("Czas przełączenia"), 6, y - 2, CzasPrzel);
     QLabel *przel2 = label(g, QStringLiteral("na numer dodatkowy:"), 6, y + 11, CzasPrzel);
     przel1->setFixedHeight(14);
@@ -105,20 +103,20 @@ void TForm1::buildRightColumn(QWidget *area) {
     label(g, sec, kListX + kListWidth + kUnitGap, y + 4);
     y += kRowPitch + 8;
     std::tie(CzasZasGodz, CzasZas) =
-        durationRow(g, QStringLiteral("Opóźn. sygn. zasil.:"), "CzasZasGodz", 2, "CzasZas", y);
+        durationRow(g, QStringLiteral("Opóźn. sygn. zasil.:"), "CzasZasGodz", "CzasZas", y);
     CzasZas->setAccessibleName(QStringLiteral("Opóźnienie sygnalizacji zasilania, minuty"));
 
     GroupClip = group(area, QStringLiteral("Funkcje CLIP"), kGreen, kWhite, {438, 254, 262, 108});
     GroupClip->setObjectName(QStringLiteral("GroupClip"));
     g = GroupClip;
     y = kFirstRowY;
-    CzasPol = unitRow(g, QStringLiteral("Czas trwania CLIP:"), items::oneTo99(), "CzasPol", y, 19, sec);
+    CzasPol = unitRow(g, QStringLiteral("Czas trwania CLIP:"), items::oneTo99(), "CzasPol", y, sec);
     y += kRowPitch;
-    IloscProb = unitRow(g, QStringLiteral("Ilość prób:"), items::oneTo99(), "IloscProb", y, 1, pcs);
+    IloscProb = unitRow(g, QStringLiteral("Ilość prób:"), items::oneTo99(), "IloscProb", y, pcs);
     y += kRowPitch;
-    OkresProb = unitRow(g, QStringLiteral("Okres prób:"), items::oneTo99(), "OkresProb", y, 19, sec);
+    OkresProb = unitRow(g, QStringLiteral("Okres prób:"), items::oneTo99(), "OkresProb", y, sec);
     y += kRowPitch;
-    CzasClip = unitRow(g, QStringLiteral("Czas wybierania nr."), items::oneTo99(), "CzasClip", y, 29, sec);
+    CzasClip = unitRow(g, QStringLiteral("Czas wybierania nr."), items::oneTo99(), "CzasClip", y, sec);
 
     GroupPrzekazniki = group(area, QStringLiteral("Stan przekaźników"), kPaleGreen, kBlack, {438, 364, 262, 62});
     GroupPrzekazniki->setObjectName(QStringLiteral("GroupPrzekazniki"));
@@ -133,7 +131,6 @@ void TForm1::buildRightColumn(QWidget *area) {
         auto *off = new ChoiceButton(QStringLiteral("Rozw."), panel);
         off->setObjectName(QLatin1String(offName));
         off->setGeometry(58, 0, 70, kRowHeight);
-        off->setChecked(true);
         return std::tuple{panel, on, off};
     };
     std::tie(PanelPk1, RadioButton1, RadioButton2) = relay("PanelPk1", kFirstRowY, "RadioButton1", "RadioButton2");

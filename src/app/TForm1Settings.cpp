@@ -22,6 +22,17 @@ ModuleSettings TForm1::settings() const {
     return s;
 }
 
+void TForm1::applyDesignDefaults() {
+    // The design defaults are those of ModuleSettings, laid into the controls
+    // before any reaction is connected.
+    const ModuleSettings d;
+    for (std::size_t i = 0; i < kTextFields.size(); ++i)
+        textFields_[i]->setValue(QString::fromStdString(d.*(kTextFields[i].member)));
+    for (std::size_t i = 0; i < kListFields.size(); ++i) listFields_[i]->setIndex(d.*(kListFields[i].member));
+    for (std::size_t i = 0; i < kFlagFields.size(); ++i) flagFields_[i]->setValue(d.*(kFlagFields[i].member));
+    for (std::size_t i = 0; i < kChoiceFields.size(); ++i) choiceFields_[i]->setValue(d.*(kChoiceFields[i].member));
+}
+
 void TForm1::setStatusText(int panel, const QString &text) {
     if (panel < 0 || panel >= kStatusPanels) return;
     StatusPanels[panel]->setText(text);
