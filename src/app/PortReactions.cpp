@@ -40,9 +40,6 @@ void TForm1::connectSerialLink() {
     connect(Port, &QComboBox::activated, this, guarded([this] { PortClick(); }));
     connect(Port, &QComboBox::activated, this, guarded([this] { PortChange(); }));
     connect(Port->lineEdit(), &QLineEdit::textEdited, this, guarded([this] { PortChange(); }));
-    // A typed text is never read: QComboBox would select the entry that equals
-    // it when the focus leaves the box, as if the installer had chosen it.
-    QObject::disconnect(Port->lineEdit(), SIGNAL(editingFinished()), Port, nullptr);
     connect(Button34, &QPushButton::clicked, this, guarded([this] { Button34Click(); }));
     connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
 }

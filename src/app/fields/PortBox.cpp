@@ -17,6 +17,9 @@ PortBox::PortBox(QWidget *parent) : QComboBox(parent) {
         setEditText(typed);
         lineEdit()->setCursorPosition(pos);
     });
+    // A typed text is never read: QComboBox would select the entry that equals
+    // it when the focus leaves the box, as if the installer had chosen it.
+    QObject::disconnect(lineEdit(), SIGNAL(editingFinished()), this, nullptr);
 }
 
 } // namespace zb40
