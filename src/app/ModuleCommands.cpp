@@ -13,6 +13,7 @@
 #include "frame/FrameLayout.h"
 #include "frame/ModuleSettingsFields.h"
 #include "frame/ParameterFrame.h"
+#include "link/FrameTransactions.h"
 #include "link/TVaComm.h"
 
 #include <QMetaObject>
@@ -23,9 +24,6 @@
 namespace zb40 {
 
 namespace {
-
-const QByteArray kWrongPinTag("ZLYP");
-const QByteArray kNoAnswerTag("XXXX");
 
 const QString kSettingsRead = QStringLiteral("Ustawienia odczytane");
 const QString kWrongPin = QStringLiteral("Błędny kod PIN... popraw i spróbuj ponownie !");
@@ -39,6 +37,13 @@ const QString kDamagedData = QStringLiteral("Błędne dane z modułu ! Spróbuj 
 const QString kCannotProgram = QStringLiteral("Nie można zaprogramować: popraw ustawienia i spróbuj ponownie !");
 
 QString fromUtf8(const std::string &s) { return QString::fromStdString(s); }
+
+// What the read transaction handed back, told apart by its first four characters.
+bool isFrame(const QByteArray &answer) {
+    return answer.startsWith(QByteArray(frame::kDataTag.data(), qsizetype(frame::kDataTag.size())));
+}
+bool isWrongPin(const QByteArray &answer) { return answer.startsWith(wrongPinResult().left(4)); }
+bool isNoAnswer(const QByteArray &answer) { return answer.startsWith(noFrameResult().left(4)); }
 
 // A line lost after the command's last port operation, reported as the
 // command's own error.
@@ -77,7 +82,7 @@ void TForm1::Button34Click() {
         const std::string state = stateStatusText(answerState(answer.toStdString()));
         if (!state.empty()) setStatusText(2, fromUtf8(state));
 
-        if (answer.startsWith(QByteArray(frame::kDataTag.data(), qsizetype(frame::kDataTag.size())))) {
+        if (isFrame(answer)) {
             // The whole frame is decoded before any control changes.
             std::optional<FrameReading> reading;
             try {
@@ -90,9 +95,9 @@ void TForm1::Button34Click() {
             } else {
                 setStatusText(0, kDamagedData);
             }
-        } else if (answer.startsWith(kWrongPinTag)) {
+        } else if (isWrongPin(answer)) {
             setStatusText(0, kWrongPin);
-        } else if (answer.startsWith(kNoAnswerTag)) {
+        } else if (isNoAnswer(answer)) {
             setStatusText(0, kNoCommunication);
         }
         setEnabled(true);
@@ -174,11 +179,11 @@ void TForm1::Button1Click() {
         VaComm1->TakeReceived(); // whatever came before is no answer of this command
         const QByteArray answer = OdczytProcka();
 
-        if (answer.startsWith(kWrongPinTag)) {
+        if (isWrongPin(answer)) {
             setStatusText(0, kWrongPin);
-        } else if (answer.startsWith(kNoAnswerTag)) {
+        } else if (isNoAnswer(answer)) {
             setStatusText(0, kNoAnswer);
-        } else if (answer.startsWith(QByteArray(frame::kDataTag.data(), qsizetype(frame::kDataTag.size())))) {
+        } else if (isFrame(answer)) {
             std::optional<std::string> edited;
             try {
                 edited = encodeFrame(answer.toStdString(), settings());

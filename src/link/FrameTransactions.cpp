@@ -1,6 +1,8 @@
 #include "link/FrameTransactions.h"
 
 #include "frame/Cp1250.h"
+#include "frame/FrameLayout.h"
+#include "frame/ParameterFrame.h"
 
 #include <QCoreApplication>
 
@@ -10,15 +12,11 @@ namespace zb40 {
 
 namespace {
 
-constexpr int kFrameSize = 261;
 constexpr int kReadAttempts = 12;
-constexpr int kFirstWritten = 6;   // frame positions, counted from 1
-constexpr int kLastWritten = 259;
 
 const QByteArray kReadRequest("#*OD#\n");
 const QByteArray kWriteRequest("#*ZP#");
 const QByteArray kModuleReady("O");
-const QByteArray kPinChangeState("03");
 
 // Delay arguments: about 1000 ms, 760 ms and 60 ms.
 constexpr int kAnswerWait = 20000;
@@ -27,8 +25,8 @@ constexpr int kReadyWait = 1000;
 
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
-// Frame characters from position `from` (counted from 1), `count` of them.
-QByteArray positions(const QByteArray &frame, int from, int count) { return frame.mid(from - 1, count); }
+// The characters of a frame field.
+QByteArray at(const QByteArray &frame, const FrameField &f) { return frame.mid(qsizetype(f.offset()), qsizetype(f.width)); }
 
 } // namespace
 
@@ -47,22 +45,23 @@ QByteArray FrameTransactions::OdczytProcka() {
         comm_.TakeReceived(); // leftovers of an earlier exchange
         delay(kAnswerWait);
         answer = comm_.TakeReceived();
-        if (answer.size() == kFrameSize) break;
+        if (answer.size() == qsizetype(kFrameLength)) break;
         delay(kRetryWait);
         host_.setStatusText(0, host_.statusText(0) + QLatin1Char('.'));
         if (attempt == kReadAttempts) return noFrameResult();
     }
 
-    if (positions(answer, 6, 2) == kPinChangeState) host_.setStatusText(2, text("  Z_PIN"));
+    const std::string state = at(answer, frame::kState).toStdString();
+    if (state == frame::kStatePinChange) host_.setStatusText(2, QString::fromStdString(stateStatusText(state)));
 
     const std::string pin = cp1250FromUtf8(host_.oldPinText().toStdString());
-    if (positions(answer, 12, 4) != QByteArray::fromStdString(pin)) return wrongPinResult();
+    if (at(answer, frame::kModulePin) != QByteArray::fromStdString(pin)) return wrongPinResult();
     host_.setStatusText(0, text("Weryfikacja..."));
     return answer;
 }
 
 void FrameTransactions::ZapisProcka(const QByteArray &frame) {
-    if (frame.size() != kFrameSize)
+    if (frame.size() != qsizetype(kFrameLength))
         throw std::invalid_argument("ZapisProcka: the frame must hold 261 characters");
 
     comm_.TakeReceived();
@@ -73,9 +72,9 @@ void FrameTransactions::ZapisProcka(const QByteArray &frame) {
         return;
     }
 
-    for (int p = kFirstWritten; p <= kLastWritten; ++p) {
+    for (int p = int(frame::kFirstSentPosition); p <= int(frame::kLastSentPosition); ++p) {
         timer3_.start();
-        comm_.SendText(positions(frame, p, 1));
+        comm_.SendText(frame.mid(p - 1, 1));
         if (!waitForAcknowledgement()) {
             host_.setStatusText(0, text("Wystąpił nieoczekiwany błąd !!!"));
             host_.showMessage(text("Połączenie z nadajnikiem zostało przerwane w trakcie programowania !!!"));
