@@ -2,7 +2,6 @@
 
 #include "app/AppTitles.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,12 +15,8 @@ int showPlainBox(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
     // at its corner: then the box centres itself on the screen instead.
     QWidget *owner = (parent && parent->isVisible()) ? parent : nullptr;
     QMessageBox box(icon, kApplicationTitle, text, QMessageBox::Ok, owner);
-    if (ending) {
-        QPointer<QMessageBox> guard(&box);
-        QTimer::singleShot(0, &box, [guard] {
-            if (guard) guard->done(QMessageBox::Ok);
-        });
-    }
+    // The box is the timer's context: the call is dropped if the box is gone.
+    if (ending) QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
     return box.exec();
 }
 
