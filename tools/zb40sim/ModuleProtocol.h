@@ -12,14 +12,14 @@
 namespace zb40sim {
 
 struct ModuleBehaviour {
-    bool silent = false;
-    bool crlf = false;
+    bool silent = false;        // answer nothing at all
+    bool crlf = false;          // follow every frame with CR LF
     std::string writeAnswer = "O";
-    int stopAckAfter = -1;
-    int readbackDiff = -1;
-    int ackDelayMs = 0;
-    int hangupAfter = -1;
-    std::chrono::milliseconds writeIdle{3000};
+    int stopAckAfter = -1;      // acknowledge frame positions up to this one only
+    int readbackDiff = -1;      // after a write, the stored frame differs here
+    int ackDelayMs = 0;         // wait before each acknowledgement
+    int hangupAfter = -1;       // close the line after receiving this frame position
+    std::chrono::milliseconds writeIdle{3000}; // back to command mode after this long without data
 };
 
 // What the protocol does to the outside world.

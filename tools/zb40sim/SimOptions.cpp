@@ -88,9 +88,9 @@ bool parseOptions(const std::vector<std::string> &args, SimOptions &o, std::stri
         } else if (a == "--print-frame") {
             o.printFrame = true;
         } else if (a == "--silent") {
-            o.silent = true;
+            o.behaviour.silent = true;
         } else if (a == "--crlf") {
-            o.crlf = true;
+            o.behaviour.crlf = true;
         } else if (a == "--port") {
             if (!number(0, 255, n)) return false;
             o.port = static_cast<unsigned>(n);
@@ -100,20 +100,21 @@ bool parseOptions(const std::vector<std::string> &args, SimOptions &o, std::stri
             if (!value(o.frameFile)) return false;
         } else if (a == "--write-answer") {
             if (!value(text)) return false;
-            if (!unescapeBytes(text, o.writeAnswer)) {
+            if (!unescapeBytes(text, o.behaviour.writeAnswer)) {
                 error = "--write-answer: bad escape in '" + text + "'";
                 return false;
             }
         } else if (a == "--stop-ack-after") {
-            if (!number(5, 259, o.stopAckAfter)) return false;
+            if (!number(5, 259, o.behaviour.stopAckAfter)) return false;
         } else if (a == "--readback-diff") {
-            if (!number(1, 261, o.readbackDiff)) return false;
+            if (!number(1, 261, o.behaviour.readbackDiff)) return false;
         } else if (a == "--ack-delay") {
-            if (!number(0, 60000, o.ackDelayMs)) return false;
+            if (!number(0, 60000, o.behaviour.ackDelayMs)) return false;
         } else if (a == "--hangup-after") {
-            if (!number(6, 259, o.hangupAfter)) return false;
+            if (!number(6, 259, o.behaviour.hangupAfter)) return false;
         } else if (a == "--write-idle") {
-            if (!number(1, 600000, o.writeIdleMs)) return false;
+            if (!number(1, 600000, n)) return false;
+            o.behaviour.writeIdle = std::chrono::milliseconds(n);
         } else if (a == "--log") {
             if (!value(o.logFile)) return false;
         } else if (a == "--save") {

@@ -1,5 +1,7 @@
 #pragma once
 // Command line of zb40sim.
+#include "ModuleProtocol.h"
+
 #include <string>
 #include <vector>
 
@@ -9,14 +11,7 @@ struct SimOptions {
     unsigned port = 1;           // the link is <dir>/COM<port>
     std::string dir;             // --dir, else $ZB40_PORT_DIR
     std::string frameFile;       // --frame: the 261 bytes the module starts with
-    bool silent = false;         // answer nothing at all
-    bool crlf = false;           // follow every frame with CR LF
-    std::string writeAnswer = "O";
-    int stopAckAfter = -1;       // acknowledge frame positions up to this one only
-    int readbackDiff = -1;       // after a write, the stored frame differs here
-    int ackDelayMs = 0;          // wait before each acknowledgement
-    int hangupAfter = -1;        // close the line after receiving this frame position
-    int writeIdleMs = 3000;      // back to command mode after this long without data
+    ModuleBehaviour behaviour;   // how the module answers (fault modes)
     std::string logFile;         // what was received and sent
     std::string saveFile;        // the stored frame, at start and after each write
     bool printFrame = false;     // print the built-in frame and exit

@@ -123,17 +123,8 @@ int run(const SimOptions &options) {
         return 1;
     }
 
-    ModuleBehaviour behaviour;
-    behaviour.silent = options.silent;
-    behaviour.crlf = options.crlf;
-    behaviour.writeAnswer = options.writeAnswer;
-    behaviour.stopAckAfter = options.stopAckAfter;
-    behaviour.readbackDiff = options.readbackDiff;
-    behaviour.ackDelayMs = options.ackDelayMs;
-    behaviour.hangupAfter = options.hangupAfter;
-    behaviour.writeIdle = std::chrono::milliseconds(options.writeIdleMs);
     PtyLine line(pty, log, options.saveFile);
-    ModuleProtocol module(frame, behaviour, line, log);
+    ModuleProtocol module(frame, options.behaviour, line, log);
 
     log.event("ready " + link + " -> " + pty.slaveName());
     std::cout << "READY " << link << ' ' << pty.slaveName() << std::endl;
