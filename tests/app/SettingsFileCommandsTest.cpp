@@ -164,17 +164,12 @@ protected:
     void close() { w.reset(); }
 
     // "Załaduj" / "Zapisz" with the installer's answer in the dialog.
-    DialogSeen load(const QString &typed) {
+    DialogSeen load(const QString &typed) { return pressAnswering(w->Button29, typed); }
+    DialogSeen save(const QString &typed) { return pressAnswering(w->Button30, typed); }
+    DialogSeen pressAnswering(QPushButton *button, const QString &typed) {
         DialogSeen seen;
         answerFileDialog(typed, &seen);
-        w->Button29->click();
-        EXPECT_TRUE(seen.shown);
-        return seen;
-    }
-    DialogSeen save(const QString &typed) {
-        DialogSeen seen;
-        answerFileDialog(typed, &seen);
-        w->Button30->click();
+        button->click();
         EXPECT_TRUE(seen.shown);
         return seen;
     }
