@@ -40,6 +40,23 @@ TEST_F(WindowTest, FreshWindowWithoutDefaultFileShowsEveryDesignDefault) {
     for (const auto &f : kChoiceFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
     EXPECT_TRUE(actual == expected);
 
+    // The design defaults themselves, stated here rather than taken from ModuleSettings.
+    const std::vector<std::pair<MaskedEdit *, QString>> texts{
+        {w->MaskEdit2, "+48000000000"}, {w->MaskEdit1, "+48000000000"}, {w->MaskEditKlient, "+48000000000"},
+        {w->OldPIN, "5826"},            {w->OperPIN, "5826"},           {w->NewPIN, "5826"},
+        {w->KodTest, "00"},             {w->LB, "NB"},                  {w->PF, "AZ"},
+        {w->PFp, "PZ"},                 {w->IN8, "A1"},                 {w->IN8p, "P1"},
+        {w->IN1, "A8"},                 {w->IN1p, "P8"},                {w->SB, "OB"},
+        {w->SBp, "CB"},
+    };
+    for (const auto &[edit, text] : texts) EXPECT_EQ(edit->value(), text) << edit->objectName().toStdString();
+    for (FlagBox *f : {w->b1, w->b11, w->c2, w->c11}) EXPECT_TRUE(f->isChecked()) << f->objectName().toStdString();
+    for (FlagBox *f : {w->a1, w->a11, w->d2, w->d11, w->CheckBox1, w->CheckBox2, w->CheckBox3})
+        EXPECT_FALSE(f->isChecked()) << f->objectName().toStdString();
+    EXPECT_TRUE(w->RadioButton2->isChecked() && w->RadioButton4->isChecked());
+    EXPECT_FALSE(w->RadioButton1->isChecked() || w->RadioButton3->isChecked());
+    EXPECT_FALSE(w->RadioPLUS->isChecked() || w->RadioIDEA->isChecked() || w->RadioERA->isChecked());
+
     // The item a default index shows.
     EXPECT_EQ(w->RodzTest->currentText(), "SMS (res)");
     EXPECT_EQ(w->TypTest->currentText(), QString::fromUtf8("Stały kod"));
