@@ -10,9 +10,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <memory>
 
 using namespace zb40;
 
@@ -35,8 +36,8 @@ TEST(SingleInstance, FirstWindowHoldsTheMarkerForItsWholeLife) {
 }
 
 TEST(SingleInstance, SecondStartShowsTheBoxThenFinishesStartUpAndEnds) {
-    QLockFile first(SingleInstanceMarker::path()); // another instance runs
-    ASSERT_TRUE(first.tryLock(0));
+    SingleInstanceMarker first; // another instance runs
+    ASSERT_TRUE(first.acquire());
     QTemporaryDir folder;
     MessageBoxWatcher boxes;
     TForm1 w(folder.path());
@@ -52,6 +53,36 @@ TEST(SingleInstance, SecondStartShowsTheBoxThenFinishesStartUpAndEnds) {
     EXPECT_EQ(w.statusText(1), QString::fromUtf8("Port COM zamknięty"));
     EXPECT_TRUE(w.windowTitle().endsWith("(default.dan)"));
     // The first instance keeps its marker.
-    EXPECT_TRUE(first.isLocked());
+    EXPECT_TRUE(first.isHeld());
     EXPECT_TRUE(QFile::exists(SingleInstanceMarker::path()));
+}
+
+TEST(SingleInstance, MarkerIsFreeAgainOnceItsHolderLetsGo) {
+    auto holder = std::make_unique<SingleInstanceMarker>();
+    ASSERT_TRUE(holder->acquire());
+    {
+        SingleInstanceMarker second;
+        EXPECT_FALSE(second.acquire());
+        EXPECT_FALSE(second.isHeld());
+    }
+    // A refused start leaves the holder's marker alone.
+    EXPECT_TRUE(holder->isHeld());
+    EXPECT_TRUE(QFile::exists(SingleInstanceMarker::path()));
+    SingleInstanceMarker stillRefused;
+    EXPECT_FALSE(stillRefused.acquire());
+
+    holder.reset();
+    EXPECT_FALSE(QFile::exists(SingleInstanceMarker::path()));
+    SingleInstanceMarker next;
+    EXPECT_TRUE(next.acquire());
+    EXPECT_TRUE(next.isHeld());
+}
+
+TEST(SingleInstance, LeftOverMarkerFileOfAnEndedHolderIsTakenOver) {
+    // What a killed holder leaves: the file, with nobody's lock on it.
+    QFile leftOver(SingleInstanceMarker::path());
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
+    leftOver.close();
+    SingleInstanceMarker next;
+    EXPECT_TRUE(next.acquire());
 }
