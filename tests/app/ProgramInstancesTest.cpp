@@ -2,11 +2,9 @@
 // refused with a box that someone outside the program answers, the first runs
 // on; after the first was killed with SIGKILL a new start is a first instance.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -46,9 +44,6 @@ protected:
 
     std::optional<QString> xdotool(const QStringList &args) { return x.xdotool(args); }
     std::optional<QString> waitForWindow(const QString &pattern) { return x.waitForWindow(pattern); }
-    QString visibleWindowNames() {
-        return xdotool({"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}).value_or("(none)").replace('\n', " | ");
-    }
 
     XSession x;
     QTemporaryDir folder;
@@ -81,16 +76,13 @@ TEST_F(ProgramInstances, SecondStartIsRefusedWhileTheFirstRunsAndAKilledFirstLea
     first.kill(); // SIGKILL: no clean-up of its own
     ASSERT_TRUE(first.waitForFinished(5000));
     // The X server has dropped the killed program's window.
-    QElapsedTimer gone;
-    gone.start();
-    while (xdotool({"search", "--onlyvisible", "--name", "^KALDOR - Osterny"}) && gone.elapsed() < 10000)
-        QThread::msleep(100);
+    ASSERT_TRUE(x.waitForNoWindow("^KALDOR - Osterny")) << "the killed program's window stayed";
 
     QProcess third;
     startProgram(third);
     ASSERT_TRUE(waitForWindow("^KALDOR - Osterny"))
         << "a start after the killed one did not open its window; windows on the screen: "
-        << visibleWindowNames().toStdString() << "; its output: " << third.readAllStandardError().toStdString();
+        << x.visibleWindowNames().toStdString() << "; its output: " << third.readAllStandardError().toStdString();
     QThread::msleep(300);
     EXPECT_FALSE(xdotool({"search", "--onlyvisible", "--name", "^Osterny programator"}).value_or("").size() > 0)
         << "a start after the killed one was told it is already running";

@@ -98,4 +98,22 @@ std::optional<QString> XSession::waitForWindow(const QString &pattern, int timeo
     return std::nullopt;
 }
 
+bool XSession::waitForNoWindow(const QString &pattern, int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (xdotool({"search", "--onlyvisible", "--name", pattern})) {
+        if (clock.elapsed() >= timeoutMs) return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+QString XSession::visibleWindowNames() const
+{
+    return xdotool({"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"})
+        .value_or(QStringLiteral("(none)"))
+        .replace('\n', QStringLiteral(" | "));
+}
+
 } // namespace zb40test

@@ -33,6 +33,10 @@ public:
     std::optional<QString> xdotool(const QStringList &args, int timeoutMs = 15000) const;
     // The first visible window whose name matches `pattern`, waiting at most timeoutMs.
     std::optional<QString> waitForWindow(const QString &pattern, int timeoutMs = 15000) const;
+    // True once no visible window's name matches `pattern`, waiting at most timeoutMs.
+    bool waitForNoWindow(const QString &pattern, int timeoutMs = 10000) const;
+    // The names of all visible windows, for a failure message.
+    QString visibleWindowNames() const;
 
 private:
     QProcess server_;
