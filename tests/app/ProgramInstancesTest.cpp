@@ -2,6 +2,7 @@
 // refused with a box that someone outside the program answers, the first runs
 // on; after the first was killed with SIGKILL a new start is a first instance.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessStacks.h"
 #include "XSession.h"
 
 #include <optional>
 
 namespace {
 
+using zb40test::processStacks;
 using zb40test::XSession;
 
 class ProgramInstances : public ::testing::Test {
@@ -43,7 +46,9 @@ protected:
     }
 
     std::optional<QString> xdotool(const QStringList &args) { return x.xdotool(args); }
-    std::optional<QString> waitForWindow(const QString &pattern) { return x.waitForWindow(pattern); }
+    std::optional<QString> waitForWindow(const QString &pattern, int timeoutMs = 15000) {
+        return x.waitForWindow(pattern, timeoutMs);
+    }
 
     XSession x;
     QTemporaryDir folder;
@@ -80,9 +85,19 @@ TEST_F(ProgramInstances, SecondStartIsRefusedWhileTheFirstRunsAndAKilledFirstLea
 
     QProcess third;
     startProgram(third);
-    ASSERT_TRUE(waitForWindow("^KALDOR - Osterny"))
-        << "a start after the killed one did not open its window; windows on the screen: "
-        << x.visibleWindowNames().toStdString() << "; its output: " << third.readAllStandardError().toStdString();
+    if (!waitForWindow("^KALDOR - Osterny")) {
+        const QString screen = x.visibleWindowNames();
+        const QString stacks = processStacks(third.processId());
+        QElapsedTimer late;
+        late.start();
+        const bool cameLater = waitForWindow("^KALDOR - Osterny", 45000).has_value();
+        FAIL() << "a start after the killed one opened no window in 15 s"
+               << (cameLater ? QStringLiteral(" (it came %1 ms later)").arg(late.elapsed())
+                             : QStringLiteral(" (nor in 45 s more)")).toStdString()
+               << "; windows on the screen: " << screen.toStdString()
+               << "; its output: " << third.readAllStandardError().toStdString() << "; its threads:\n"
+               << stacks.toStdString();
+    }
     QThread::msleep(300);
     EXPECT_FALSE(xdotool({"search", "--onlyvisible", "--name", "^Osterny programator"}).value_or("").size() > 0)
         << "a start after the killed one was told it is already running";
