@@ -40,6 +40,7 @@ protected:
 
     void startProgram(QProcess &p) {
         p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
         p.setProgram(program);
         p.start();
         ASSERT_TRUE(p.waitForStarted(5000));
@@ -87,6 +88,12 @@ TEST_F(ProgramInstances, SecondStartIsRefusedWhileTheFirstRunsAndAKilledFirstLea
     startProgram(third);
     if (!waitForWindow("^KALDOR - Osterny")) {
         const QString screen = x.visibleWindowNames();
+        if (third.waitForFinished(1000)) {
+            FAIL() << "a start after the killed one ended without a window: "
+                   << (third.exitStatus() == QProcess::CrashExit ? "crashed" : "exit code ") << third.exitCode()
+                   << "; windows on the screen: " << screen.toStdString()
+                   << "; its output: " << third.readAll().toStdString();
+        }
         const QString stacks = processStacks(third.processId());
         QElapsedTimer late;
         late.start();
@@ -95,7 +102,7 @@ TEST_F(ProgramInstances, SecondStartIsRefusedWhileTheFirstRunsAndAKilledFirstLea
                << (cameLater ? QStringLiteral(" (it came %1 ms later)").arg(late.elapsed())
                              : QStringLiteral(" (nor in 45 s more)")).toStdString()
                << "; windows on the screen: " << screen.toStdString()
-               << "; its output: " << third.readAllStandardError().toStdString() << "; its threads:\n"
+               << "; its output: " << third.readAll().toStdString() << "; its threads:\n"
                << stacks.toStdString();
     }
     QThread::msleep(300);
