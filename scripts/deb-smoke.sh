@@ -194,7 +194,8 @@ say "offscreen: still running after 3 s; ended on SIGTERM: $(describe_status "$a
 
 say "starting the unpacked program under Xvfb"
 rm -f "$root/usr/bin/default.dan"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: no server reset (and refused connections) each time the last client leaves.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for ((i = 0; i < 100; i++)); do
   [[ -s $work/display ]] && break

@@ -32,5 +32,5 @@ kill "$pid"; wait "$pid" 2>/dev/null || true
 INNER
 chmod +x "$work/shoot.sh"
 mkdir -p "$(dirname "$out")"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/shoot.sh" "$work" "$out"
+xvfb-run -a -s "-noreset -screen 0 1024x768x24" "$work/shoot.sh" "$work" "$out"
 echo "Saved $out"

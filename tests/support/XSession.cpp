@@ -35,7 +35,9 @@ QStringList XSession::missingTools(const QStringList &tools)
 bool XSession::start(bool withWindowManager)
 {
     server_.setProgram(QStringLiteral("Xvfb"));
-    server_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    // -noreset: by default the server resets whenever its last client leaves,
+    // and a program that connects just then is refused ("could not connect").
+    server_.setArguments({"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
     server_.start();
     if (!server_.waitForStarted(5000)) return false;
     QElapsedTimer clock;
