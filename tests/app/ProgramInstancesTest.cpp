@@ -15,6 +15,7 @@
 #include "XSession.h"
 
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -49,6 +50,25 @@ protected:
     std::optional<QString> xdotool(const QStringList &args) { return x.xdotool(args); }
     std::optional<QString> waitForWindow(const QString &pattern, int timeoutMs = 15000) {
         return x.waitForWindow(pattern, timeoutMs);
+    }
+
+    // What a started program that shows no window did instead: ended (how,
+    // with its output) or runs on (its threads, and whether the window came late).
+    std::string whyNoWindow(QProcess &p, const QString &pattern) {
+        const QString screen = QStringLiteral("; windows on the screen: ") + x.visibleWindowNames();
+        if (p.waitForFinished(1000)) {
+            const QString end = p.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed (signal %1)")
+                                                                      : QStringLiteral("ended with exit code %1");
+            return (end.arg(p.exitCode()) + screen + "; its output: " + QString::fromLocal8Bit(p.readAll()))
+                .toStdString();
+        }
+        const QString stacks = processStacks(p.processId());
+        QElapsedTimer late;
+        late.start();
+        const QString came = waitForWindow(pattern, 45000) ? QStringLiteral("its window came %1 ms later").arg(late.elapsed())
+                                                           : QStringLiteral("no window in 45 s more either");
+        return (came + screen + "; its output: " + QString::fromLocal8Bit(p.readAll()) + "; its threads:\n" + stacks)
+            .toStdString();
     }
 
     XSession x;
@@ -86,25 +106,8 @@ TEST_F(ProgramInstances, SecondStartIsRefusedWhileTheFirstRunsAndAKilledFirstLea
 
     QProcess third;
     startProgram(third);
-    if (!waitForWindow("^KALDOR - Osterny")) {
-        const QString screen = x.visibleWindowNames();
-        if (third.waitForFinished(1000)) {
-            FAIL() << "a start after the killed one ended without a window: "
-                   << (third.exitStatus() == QProcess::CrashExit ? "crashed" : "exit code ") << third.exitCode()
-                   << "; windows on the screen: " << screen.toStdString()
-                   << "; its output: " << third.readAll().toStdString();
-        }
-        const QString stacks = processStacks(third.processId());
-        QElapsedTimer late;
-        late.start();
-        const bool cameLater = waitForWindow("^KALDOR - Osterny", 45000).has_value();
-        FAIL() << "a start after the killed one opened no window in 15 s"
-               << (cameLater ? QStringLiteral(" (it came %1 ms later)").arg(late.elapsed())
-                             : QStringLiteral(" (nor in 45 s more)")).toStdString()
-               << "; windows on the screen: " << screen.toStdString()
-               << "; its output: " << third.readAll().toStdString() << "; its threads:\n"
-               << stacks.toStdString();
-    }
+    if (!waitForWindow("^KALDOR - Osterny"))
+        FAIL() << "a start after the killed one opened no window in 15 s: " << whyNoWindow(third, "^KALDOR - Osterny");
     QThread::msleep(300);
     EXPECT_FALSE(xdotool({"search", "--onlyvisible", "--name", "^Osterny programator"}).value_or("").size() > 0)
         << "a start after the killed one was told it is already running";
