@@ -32,7 +32,7 @@ public:
     // SIGTERM, then SIGKILL if it has not ended within 3 s.
     void stop();
     bool isRunning() const;
-    // Waits until the simulator has ended by itself (after --hangup-after).
+    // Waits until the simulator has ended by itself (after a hang-up option).
     bool waitForExit(int ms);
 
     unsigned port() const { return options_.port; }

@@ -38,6 +38,8 @@ void ModuleProtocol::commandByte(char c, Clock::time_point now) {
     if (endsWith(command_, kReadRequest)) {
         command_.clear();
         log_.event("read request");
+        if (++readRequests_ == behaviour_.hangupAtRead)
+            return hangUp("hang-up at read request " + std::to_string(readRequests_));
         if (behaviour_.silent) return;
         line_.send(behaviour_.crlf ? frame_ + "\r\n" : frame_);
     } else if (endsWith(command_, kWriteRequest)) {
@@ -55,12 +57,7 @@ void ModuleProtocol::writeByte(char c, Clock::time_point now) {
     const int position = nextPosition_++;
     lastData_ = now;
     frame_[static_cast<std::size_t>(position - 1)] = c;
-    if (position == behaviour_.hangupAfter) {
-        log_.event("hang-up after position " + std::to_string(position));
-        hungUp_ = true;
-        line_.hangUp();
-        return;
-    }
+    if (position == behaviour_.hangupAfter) return hangUp("hang-up after position " + std::to_string(position));
     const bool acknowledge = behaviour_.stopAckAfter < 0 || position <= behaviour_.stopAckAfter;
     if (acknowledge) {
         if (behaviour_.ackDelayMs > 0) line_.pause(std::chrono::milliseconds(behaviour_.ackDelayMs));
@@ -77,6 +74,12 @@ void ModuleProtocol::finishWrite() {
     }
     log_.event("write complete");
     line_.frameStored(frame_);
+}
+
+void ModuleProtocol::hangUp(const std::string &why) {
+    log_.event(why);
+    hungUp_ = true;
+    line_.hangUp();
 }
 
 std::optional<ModuleProtocol::Clock::time_point> ModuleProtocol::idleDeadline() const {

@@ -19,6 +19,7 @@ struct ModuleBehaviour {
     int readbackDiff = -1;      // after a write, the stored frame differs here
     int ackDelayMs = 0;         // wait before each acknowledgement
     int hangupAfter = -1;       // close the line after receiving this frame position
+    int hangupAtRead = -1;      // close the line when this read request (1 = the first) arrives
     std::chrono::milliseconds writeIdle{3000}; // back to command mode after this long without data
 };
 
@@ -50,6 +51,7 @@ private:
     void commandByte(char c, Clock::time_point now);
     void writeByte(char c, Clock::time_point now);
     void finishWrite();
+    void hangUp(const std::string &why);
 
     std::string frame_;
     ModuleBehaviour behaviour_;
@@ -58,6 +60,7 @@ private:
     std::string command_;         // the last bytes seen in command mode
     bool writing_ = false;
     int nextPosition_ = 6;        // frame position of the next byte in write mode
+    int readRequests_ = 0;        // read requests seen so far
     Clock::time_point lastData_{};
     bool hungUp_ = false;
 };

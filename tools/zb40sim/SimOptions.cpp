@@ -51,6 +51,8 @@ Options:
   --hangup-after P      after receiving frame position P, close the line (the
                         master and the simulator's own slave descriptor: the
                         cable pulled) and exit
+  --hangup-at-read N    close the line and exit when the Nth read request
+                        arrives (1 = the first), instead of answering it
   --write-idle MS       inactivity that ends write mode (default 3000)
   --log FILE            append one line per event: "rx <bytes>", "tx <bytes>"
                         (escaped as above), "event <text>"
@@ -112,6 +114,8 @@ bool parseOptions(const std::vector<std::string> &args, SimOptions &o, std::stri
             if (!number(0, 60000, o.behaviour.ackDelayMs)) return false;
         } else if (a == "--hangup-after") {
             if (!number(6, 259, o.behaviour.hangupAfter)) return false;
+        } else if (a == "--hangup-at-read") {
+            if (!number(1, 1000000, o.behaviour.hangupAtRead)) return false;
         } else if (a == "--write-idle") {
             if (!number(1, 600000, n)) return false;
             o.behaviour.writeIdle = std::chrono::milliseconds(n);
