@@ -13,6 +13,7 @@
 #include "frame/FrameLayout.h"
 #include "frame/ModuleSettingsFields.h"
 #include "frame/ParameterFrame.h"
+#include "link/EVaCommError.h"
 #include "link/FrameTransactions.h"
 #include "link/TVaComm.h"
 
@@ -45,6 +46,25 @@ bool isFrame(const QByteArray &answer) {
 bool isWrongPin(const QByteArray &answer) { return answer.startsWith(wrongPinResult().left(4)); }
 bool isNoAnswer(const QByteArray &answer) { return answer.startsWith(noFrameResult().left(4)); }
 
+// The settings a frame holds, or nothing when one of its fields has no meaning.
+std::optional<FrameReading> decoded(const std::string &frame) {
+    try {
+        return decodeFrame(frame);
+    } catch (const ConversionError &) {
+        return std::nullopt;
+    }
+}
+
+// The frame read with the window's settings written in, or nothing when the
+// window holds a setting that has no encoding.
+std::optional<std::string> encoded(const std::string &frameRead, const ModuleSettings &s) {
+    try {
+        return encodeFrame(frameRead, s);
+    } catch (const ConversionError &) {
+        return std::nullopt;
+    }
+}
+
 // A line lost after the command's last port operation, reported as the
 // command's own error.
 void raisePendingLineError(TVaComm &comm) {
@@ -55,9 +75,20 @@ void raisePendingLineError(TVaComm &comm) {
 
 template <class Body>
 void TForm1::runModuleCommand(Body &&body) {
+    // What status panel 0 says when a port error ends the command half-way;
+    // the command moves it on as it goes.
+    QString unfinished = kNoCommunication;
     commandRunning_ = true;
     try {
-        body();
+        body(unfinished);
+    } catch (const EVaCommError &) {
+        commandRunning_ = false;
+        // The port's message first (the window is enabled again with it), then
+        // the command's own end: no stale progress text, no part-filled bar.
+        handleError(std::current_exception());
+        setStatusText(0, unfinished);
+        setProgress(0);
+        return;
     } catch (...) {
         commandRunning_ = false;
         // Another error ended the command while a lost line waits to be told.
@@ -72,7 +103,7 @@ void TForm1::runModuleCommand(Body &&body) {
 }
 
 void TForm1::Button34Click() {
-    runModuleCommand([this] {
+    runModuleCommand([this](QString &) {
         setEnabled(false);
         setStatusText(2, QString());
         setStatusText(3, QString());
@@ -84,12 +115,7 @@ void TForm1::Button34Click() {
 
         if (isFrame(answer)) {
             // The whole frame is decoded before any control changes.
-            std::optional<FrameReading> reading;
-            try {
-                reading = decodeFrame(answer.toStdString());
-            } catch (const ConversionError &) {
-            }
-            if (reading) {
+            if (const auto reading = decoded(answer.toStdString())) {
                 applyFrameReading(*reading);
                 setStatusText(0, kSettingsRead);
             } else {
@@ -172,7 +198,7 @@ void TForm1::applyFrameReading(const FrameReading &reading) {
 }
 
 void TForm1::Button1Click() {
-    runModuleCommand([this] {
+    runModuleCommand([this](QString &unfinished) {
         setEnabled(false);
         setStatusText(2, QString());
         setStatusText(3, QStringLiteral(" "));
@@ -184,13 +210,9 @@ void TForm1::Button1Click() {
         } else if (isNoAnswer(answer)) {
             setStatusText(0, kNoAnswer);
         } else if (isFrame(answer)) {
-            std::optional<std::string> edited;
-            try {
-                edited = encodeFrame(answer.toStdString(), settings());
-            } catch (const ConversionError &) {
-            }
-            if (edited) {
+            if (const auto edited = encoded(answer.toStdString(), settings())) {
                 setStatusText(0, kProgramming);
+                unfinished = writeFailedText(); // the module may hold part of the write
                 ZapisProcka(QByteArray::fromStdString(*edited));
             } else {
                 setStatusText(0, kCannotProgram);

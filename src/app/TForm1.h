@@ -220,8 +220,10 @@ private:
     bool centred_ = false;
     // serial link and module commands
     void connectSerialLink();
-    // Runs a module command: marks it running, and reports afterwards a line
-    // loss that happened after its last port operation.
+    // Runs a module command body(QString &unfinished): marks it running; when a
+    // port error ends it, shows the error and then puts `unfinished` into status
+    // panel 0 with Postep at 0; reports afterwards a line loss that happened
+    // after its last port operation.
     template <class Body>
     void runModuleCommand(Body &&body);
     void applyFrameReading(const FrameReading &reading);

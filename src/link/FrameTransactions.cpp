@@ -34,6 +34,8 @@ QByteArray wrongPinResult() { return QByteArrayLiteral("ZLYP"); }
 
 QByteArray noFrameResult() { return QByteArray(26, 'X'); }
 
+QString writeFailedText() { return text("Wystąpił błąd podczas programowania !"); }
+
 FrameTransactions::FrameTransactions(TVaComm &comm, QTimer &timer3, TransactionHost &host, SleepSlice sleepSlice)
     : comm_(comm), timer3_(timer3), host_(host), sleepSlice_(std::move(sleepSlice)) {}
 
@@ -92,7 +94,7 @@ void FrameTransactions::ZapisProcka(const QByteArray &frame) {
         host_.setStatusText(0, text("Programowanie zakończone !"));
         host_.clearPinChange();
     } else {
-        host_.setStatusText(0, text("Wystąpił błąd podczas programowania !"));
+        host_.setStatusText(0, writeFailedText());
     }
 }
 

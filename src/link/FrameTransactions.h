@@ -9,6 +9,7 @@
 #include "link/TransactionHost.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QTimer>
 
 namespace zb40 {
@@ -16,6 +17,9 @@ namespace zb40 {
 // The results of OdczytProcka other than a frame.
 QByteArray wrongPinResult();  // "ZLYP"
 QByteArray noFrameResult();   // 26 "X"
+
+// Status panel 0 after a write that was not verified.
+QString writeFailedText();
 
 class FrameTransactions {
 public:

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTimer>
 
 #include <cerrno>
@@ -25,6 +26,10 @@ const QString kPortClosed = QString::fromUtf8("Port COM zamknięty");
 const QString kDisconnected = QStringLiteral("Rozłączony...!");
 const QString kPressConnect = QStringLiteral("Naciśnij \"Połącz\" ...");
 const QString kStartAdvice = QString::fromUtf8("Wybierz numer portu COM i wciśnij \"Otwórz\" !");
+const QString kWaiting = QString::fromUtf8("Oczekiwanie na odpowiedź z modułu.");
+const QString kProgramming = QString::fromUtf8("Programowanie... proszę czekać !!!");
+const QString kNoCommunication = QString::fromUtf8("Brak komunikacji ! Sprawdź podłączenie i spróbuj jeszcze raz");
+const QString kWriteFailed = QString::fromUtf8("Wystąpił błąd podczas programowania !");
 
 double processCpuSeconds() {
     timespec t{};
@@ -194,6 +199,50 @@ TEST_F(PortReactionsTest, LineLostWhileReadingIsShownOnceByTheEndOfTheCommand) {
     expectButtonsForPort(false);
     EXPECT_EQ(w->statusText(1), kPortClosed);
 }
+
+// The line goes at a given step of a module command: the port's box tells it,
+// and then status panel 0 tells that the command did not finish.
+struct LostLineCase {
+    const char *name;
+    bool programming;
+    QStringList module;   // zb40sim options: where the module hangs up
+    QString panel0InBox;  // status panel 0 while the box is up
+    int postepInBox;
+    QString panel0After;
+};
+
+class LineLostDuringACommand : public PortReactionsTest, public ::testing::WithParamInterface<LostLineCase> {};
+
+TEST_P(LineLostDuringACommand, TheBoxComesFirstThenTheCommandsEnd) {
+    const LostLineCase &c = GetParam();
+    start(c.module);
+    openPort();
+    QString panel0InBox;
+    int postepInBox = -1;
+    boxes.onShown = [&] {
+        panel0InBox = w->statusText(0);
+        postepInBox = w->Postep->value();
+    };
+    press(c.programming ? w->Button1 : w->Button34);
+    boxes.onShown = nullptr;
+
+    EXPECT_EQ(boxes.texts(), QStringList{"Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO))});
+    EXPECT_EQ(panel0InBox, c.panel0InBox);
+    EXPECT_EQ(postepInBox, c.postepInBox);
+    EXPECT_EQ(w->statusText(0), c.panel0After);
+    EXPECT_EQ(w->Postep->value(), 0);
+    EXPECT_EQ(w->statusText(1), kPortClosed);
+    expectButtonsForPort(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LineLostDuringACommand,
+    ::testing::Values(
+        LostLineCase{"ReadOfOdczytaj", false, {"--hangup-at-read", "1"}, kWaiting, 0, kNoCommunication},
+        LostLineCase{"ReadBeforeProgramming", true, {"--hangup-at-read", "1"}, kWaiting, 0, kNoCommunication},
+        LostLineCase{"WriteAfterPosition49", true, {"--hangup-after", "50"}, kProgramming, 49, kWriteFailed},
+        LostLineCase{"ReadBackOfTheWrite", true, {"--hangup-at-read", "2"}, kWaiting, 0, kWriteFailed}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PortReactionsTest, ClosingTheWindowReleasesThePortWithoutTheCloseEvent) {
     start();

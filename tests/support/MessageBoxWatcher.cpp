@@ -20,6 +20,7 @@ bool MessageBoxWatcher::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::Show) {
         if (auto *box = qobject_cast<QMessageBox *>(watched)) {
             seen_.push_back({box->windowTitle(), box->text(), box->icon()});
+            if (onShown) onShown();
             QPointer<QMessageBox> guard(box);
             QTimer::singleShot(0, box, [guard] {
                 if (!guard || !guard->isVisible()) return;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class MessageBoxWatcher : public QObject {
@@ -25,6 +26,10 @@ public:
     QStringList texts() const;
     int count() const { return int(seen_.size()); }
     void clear() { seen_.clear(); }
+
+    // Called when a box is shown, before it is answered: what the rest of the
+    // program shows while the box is up.
+    std::function<void()> onShown;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
