@@ -31,9 +31,11 @@ const QString kWrongPin = QStringLiteral("Błędny kod PIN... popraw i spróbuj 
 const QString kNoCommunication = QStringLiteral("Brak komunikacji ! Sprawdź podłączenie i spróbuj jeszcze raz");
 const QString kNoAnswer = QStringLiteral("Brak odpowiedzi ! Spróbuj jeszcze raz !");
 const QString kProgramming = QStringLiteral("Programowanie... proszę czekać !!!");
-// A frame that does not decode is shown nowhere, and a window that cannot be
-// encoded is not sent: a half-applied read or a half-edited frame would put a
-// mixture of old and new settings into the next write.
+// A frame that does not decode is shown nowhere and written back nowhere, and a
+// window that cannot be encoded is not sent: a half-applied read or a
+// half-edited frame would put a mixture of old and new settings into the next
+// write, and a frame damaged on its way would carry the damage back into the
+// module in the positions that the window does not edit.
 const QString kDamagedData = QStringLiteral("Błędne dane z modułu ! Spróbuj jeszcze raz");
 const QString kCannotProgram = QStringLiteral("Nie można zaprogramować: popraw ustawienia i spróbuj ponownie !");
 
@@ -210,7 +212,10 @@ void TForm1::Button1Click() {
         } else if (isNoAnswer(answer)) {
             setStatusText(0, kNoAnswer);
         } else if (isFrame(answer)) {
-            if (const auto edited = encoded(answer.toStdString(), settings())) {
+            const std::string frameRead = answer.toStdString();
+            if (!decoded(frameRead)) {
+                setStatusText(0, kDamagedData);
+            } else if (const auto edited = encoded(frameRead, settings())) {
                 setStatusText(0, kProgramming);
                 unfinished = writeFailedText(); // the module may hold part of the write
                 ZapisProcka(QByteArray::fromStdString(*edited));

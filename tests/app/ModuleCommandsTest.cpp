@@ -337,6 +337,43 @@ TEST_F(ModuleCommandsTest, SettingsThatCannotBeEncodedAreNotSent) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
+// "Programuj" after a frame that reads as "DANE" with the right PIN but does
+// not decode: the module's data is blamed, whatever the window holds, and the
+// module is left as it was.
+struct DamagedFrameCase {
+    const char *name;
+    int position;
+    const char *text;
+    bool windowEncodes;
+};
+
+class ProgramAfterDamagedFrame : public ModuleCommandsTest, public ::testing::WithParamInterface<DamagedFrameCase> {};
+
+TEST_P(ProgramAfterDamagedFrame, BlamesTheModuleAndWritesNothing) {
+    const DamagedFrameCase &c = GetParam();
+    const QByteArray damaged = withText(builtIn, c.position, c.text);
+    start({}, damaged);
+    if (!c.windowEncodes) w->CzasTestGodz->setIndex(-1);
+    openPort();
+    const ModuleSettings before = w->settings();
+    press(w->Button1);
+
+    EXPECT_EQ(w->statusText(0), kDamagedData);
+    EXPECT_EQ(sim->receivedBytes(), kReadRequest);
+    EXPECT_EQ(sim->heldFrame(), damaged);
+    expectSameSettings(w->settings(), before);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ProgramAfterDamagedFrame,
+    ::testing::Values(DamagedFrameCase{"HexDigitInAnEditedField", 10, "G", true},
+                      DamagedFrameCase{"VersionNotDecimal", 8, "2X", true},
+                      DamagedFrameCase{"SelectionGroupNotHex", 36, "Z", true},
+                      DamagedFrameCase{"DamagedFrameAndAWindowThatCannotBeEncoded", 10, "G", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(ModuleCommandsTest, WindowIsDisabledAndStaysOpenWhileACommandRuns) {
     start();
     openPort();
