@@ -3,7 +3,8 @@
 #
 # Builds the program and its .deb (cpack) in the given, already configured build folder,
 # unpacks the package into a temporary root (nothing is installed into the system), checks
-# its control fields, dependencies and files, then starts the unpacked program twice:
+# its control fields, dependencies and files, runs the unpacked command-line tool zb40ctl
+# (its help, and "show" on a settings file written here), then starts the unpacked program twice:
 #   1. offscreen: it must still run after 3 s and end on SIGTERM without a crash;
 #   2. under Xvfb: its main window ("KALDOR - ...") must appear, and the program must end
 #      with exit status 0 when the window is closed (WM_DELETE_WINDOW, as a window manager's
@@ -12,6 +13,7 @@
 set -euo pipefail
 
 readonly app=zb40-programator
+readonly cli=zb40ctl
 readonly expected_depends=(libqt6core6 libqt6widgets6 libqt6serialport6
                            qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core)
 readonly icon_sizes=(16 32 48 64 128 256)
@@ -28,7 +30,7 @@ build=$(cd "$1" && pwd)
 # command -> Debian package that brings it
 declare -A tool_package=(
   [cpack]=cmake [dpkg-deb]=dpkg [dpkg-shlibdeps]=dpkg-dev [file]=file [readelf]=binutils
-  [desktop-file-validate]=desktop-file-utils [Xvfb]=xvfb [xdotool]=xdotool [python3]=python3
+  [desktop-file-validate]=desktop-file-utils [Xvfb]=xvfb [xdotool]=xdotool [python3]=python3 [gzip]=gzip
 )
 missing=()
 for tool in "${!tool_package[@]}"; do
@@ -62,7 +64,8 @@ show_log() { [[ -s $1 ]] && { echo "---- $1" >&2; tail -n 40 "$1" >&2; echo "---
 
 # ---------------------------------------------------------------------------- package
 say "building $app in $build"
-cmake --build "$build" --target "$app" >"$work/build.log" 2>&1 || { show_log "$work/build.log"; fail "build of $app failed"; }
+cmake --build "$build" --target "$app" "$cli" zb40ctl_manual >"$work/build.log" 2>&1 \
+  || { show_log "$work/build.log"; fail "build of $app and $cli failed"; }
 
 say "running cpack -G DEB"
 (cd "$build" && cpack -G DEB) >"$work/cpack.log" 2>&1 || { show_log "$work/cpack.log"; fail "cpack failed"; }
@@ -100,6 +103,12 @@ dpkg-deb -x "$deb" "$root"
 exe="$root/usr/bin/$app"
 [[ -f $exe && -x $exe ]] || fail "the package has no executable usr/bin/$app"
 [[ $(head -c 4 "$exe" | od -An -c | tr -d ' ') == '177ELF' ]] || fail "usr/bin/$app is no ELF executable"
+cli_exe="$root/usr/bin/$cli"
+[[ -f $cli_exe && -x $cli_exe ]] || fail "the package has no executable usr/bin/$cli"
+[[ $(head -c 4 "$cli_exe" | od -An -c | tr -d ' ') == '177ELF' ]] || fail "usr/bin/$cli is no ELF executable"
+manual="$root/usr/share/man/man1/$cli.1.gz"
+[[ -f $manual ]] || fail "the package has no manual page usr/share/man/man1/$cli.1.gz"
+gzip -dc "$manual" | grep -q '^\.TH ZB40CTL 1 ' || fail "usr/share/man/man1/$cli.1.gz is no manual page of $cli"
 desktop="$root/usr/share/applications/$app.desktop"
 [[ -f $desktop ]] || fail "the package has no usr/share/applications/$app.desktop"
 desktop-file-validate "$desktop" || fail "$app.desktop does not validate"
@@ -121,9 +130,7 @@ done
 svg="$root/usr/share/icons/hicolor/scalable/apps/$app.svg"
 [[ -f $svg ]] && grep -q '<svg' "$svg" || fail "the package has no scalable SVG icon"
 
-# Every library the executable links directly must come from a package it depends on.
-ldd "$exe" >"$work/ldd.txt" 2>&1 || { show_log "$work/ldd.txt"; fail "ldd failed on the unpacked executable"; }
-! grep -q 'not found' "$work/ldd.txt" || { show_log "$work/ldd.txt"; fail "the unpacked executable misses libraries"; }
+# Every library the executables link directly must come from a package it depends on.
 owner_of() {  # package that holds a library file; tries the /lib and /usr/lib spellings
   local p=$1 alt owner
   if [[ $p == /usr/* ]]; then alt=${p#/usr}; else alt=/usr$p; fi
@@ -132,12 +139,17 @@ owner_of() {  # package that holds a library file; tries the /lib and /usr/lib s
   done
   return 1
 }
-while read -r soname; do
-  path=$(awk -v n="$soname" '$1 == n && $2 == "=>" {print $3}' "$work/ldd.txt")
-  [[ -n $path ]] || fail "ldd does not resolve $soname"
-  owner=$(owner_of "$path") || fail "no package holds $path ($soname)"
-  has_dep "$owner" || fail "the executable links $soname from package $owner, which Depends lacks"
-done < <(readelf -d "$exe" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+for binary in "$exe" "$cli_exe"; do
+  name=$(basename "$binary")
+  ldd "$binary" >"$work/ldd.txt" 2>&1 || { show_log "$work/ldd.txt"; fail "ldd failed on the unpacked $name"; }
+  ! grep -q 'not found' "$work/ldd.txt" || { show_log "$work/ldd.txt"; fail "the unpacked $name misses libraries"; }
+  while read -r soname; do
+    path=$(awk -v n="$soname" '$1 == n && $2 == "=>" {print $3}' "$work/ldd.txt")
+    [[ -n $path ]] || fail "ldd does not resolve $soname ($name)"
+    owner=$(owner_of "$path") || fail "no package holds $path ($soname, $name)"
+    has_dep "$owner" || fail "$name links $soname from package $owner, which Depends lacks"
+  done < <(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+done
 say "files, icons and dependencies OK"
 
 # ---------------------------------------------------------------------------- start-up
@@ -169,6 +181,36 @@ describe_status() {
   if ((s > 128)); then echo "signal $((s - 128)), SIG$(kill -l $((s - 128)) 2>/dev/null || echo '?')"
   else echo "exit status $s"; fi
 }
+
+# ---------------------------------------------------------------------------- zb40ctl
+say "running the unpacked $cli"
+cli_env=$(fresh_env cli)
+cli_status=0
+env -u DISPLAY -u WAYLAND_DISPLAY $cli_env "$cli_exe" --help >"$work/cli-help.txt" 2>"$work/cli-help.err" || cli_status=$?
+[[ $cli_status -eq 0 ]] || { show_log "$work/cli-help.err"; fail "$cli --help ended with exit status $cli_status"; }
+for expected in 'Użycie: zb40ctl POLECENIE' '  show PLIK.dan' '  diff A.dan B.dan' '  ports ' '  1  diff'; do
+  grep -qF -- "$expected" "$work/cli-help.txt" || { show_log "$work/cli-help.txt"; fail "$cli --help lacks '$expected'"; }
+done
+# A settings record laid out by the file format: main programming phone at 0,
+# "Czas blokady wejść" (index 14: 30 min.) at 192, relay Pk2 "Rozw." at 374.
+python3 - "$work/sample.dan" <<'PY'
+import struct, sys
+record = bytearray(404)
+phone = b"+48601000310"
+record[0] = len(phone)
+record[1:1 + len(phone)] = phone
+record[192:196] = struct.pack("<i", 14)
+record[374] = 1
+open(sys.argv[1], "wb").write(record)
+PY
+cli_status=0
+env -u DISPLAY -u WAYLAND_DISPLAY $cli_env "$cli_exe" show "$work/sample.dan" >"$work/cli-show.txt" 2>"$work/cli-show.err" || cli_status=$?
+[[ $cli_status -eq 0 ]] || { show_log "$work/cli-show.err"; fail "$cli show ended with exit status $cli_status"; }
+[[ ! -s $work/cli-show.err ]] || { show_log "$work/cli-show.err"; fail "$cli show wrote messages for a whole settings file"; }
+for expected in '  Główny tel. progr.: +48601000310' '  Czas blokady wejść: 30 min.' '  Pk2: Rozw.' '  Pk1: (brak wyboru)' 'Kody zdarzeń'; do
+  grep -qxF -- "$expected" "$work/cli-show.txt" || { show_log "$work/cli-show.txt"; fail "$cli show lacks the line '$expected'"; }
+done
+say "$cli: --help and show OK"
 
 say "starting the unpacked program offscreen"
 rm -f "$root/usr/bin/default.dan"

@@ -8,9 +8,11 @@
 #include "app/TForm1.h"
 
 #include "app/ErrorHandler.h"
+#include "app/MessageBoxes.h"
 #include "app/fields/MaskedEdit.h"
 #include "app/fields/PortBox.h"
 #include "link/EVaCommError.h"
+#include "link/PortNames.h"
 #include "link/TVaComm.h"
 
 #include <QLineEdit>
@@ -46,12 +48,21 @@ void TForm1::connectSerialLink() {
 
 void TForm1::ButtonInitClick() {
     setStatusText(3, QString());
+    reportPortMapProblems();
     VaComm1->OpenPort(); // VaComm1Open has run when it returns
     if (VaComm1->PortIsOpen()) {
         Button1->setEnabled(true);
         Button34->setEnabled(true);
         OldPIN->setFocus();
     }
+}
+
+void TForm1::reportPortMapProblems() {
+    if (portDirOverrides()) return; // the map is not read at all
+    const QStringList problems = readPortMap().problems;
+    if (problems.isEmpty() || problems == portMapProblemsShown_) return;
+    portMapProblemsShown_ = problems;
+    showPlainBox(this, problems.join(QLatin1Char('\n')), QMessageBox::Warning);
 }
 
 void TForm1::VaComm1Open() {

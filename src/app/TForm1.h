@@ -29,6 +29,7 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -228,6 +229,10 @@ private:
     void runModuleCommand(Body &&body);
     void applyFrameReading(const FrameReading &reading);
     bool commandRunning_ = false;
+    // Shows the lines of the user's port map that were skipped, once for each
+    // set of problems (so once per run while the file stays as it is).
+    void reportPortMapProblems();
+    QStringList portMapProblemsShown_;
 
     // the model's controls in the order of the field tables
     std::vector<MaskedEdit *> textFields_;

@@ -5,18 +5,26 @@
 
 namespace zb40 {
 
-QString deviceForPort(unsigned n) {
+bool portDirOverrides() { return !qEnvironmentVariableIsEmpty("ZB40_PORT_DIR"); }
+
+PortDevice portDevice(unsigned n, [[maybe_unused]] const PortMap &map) {
     if (n == 0) return {};
     const QString com = QStringLiteral("COM%1").arg(n);
+    if (portDirOverrides())
+        return {qEnvironmentVariable("ZB40_PORT_DIR") + QLatin1Char('/') + com, PortRule::PortDir};
 #ifdef Q_OS_WIN
-    return com;
+    return {com, PortRule::Standard};
 #else
-    const QString dir = qEnvironmentVariable("ZB40_PORT_DIR");
-    if (!dir.isEmpty()) return dir + QLatin1Char('/') + com;
+    if (n <= kLastPortNumber && !map.devices[n].isEmpty()) return {map.devices[n], PortRule::Map};
     const QString alias = QStringLiteral("/dev/") + com;
-    if (QFileInfo::exists(alias)) return alias;
-    return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+    if (QFileInfo::exists(alias)) return {alias, PortRule::Alias};
+    return {QStringLiteral("/dev/ttyS%1").arg(n - 1), PortRule::Standard};
 #endif
+}
+
+QString deviceForPort(unsigned n) {
+    if (n == 0) return {};
+    return portDevice(n, portDirOverrides() ? PortMap{} : readPortMap()).device;
 }
 
 } // namespace zb40

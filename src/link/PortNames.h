@@ -1,16 +1,40 @@
 #pragma once
 // Which device a COM port number stands for.
+#include "link/PortMapFile.h"
+
 #include <QString>
 
 namespace zb40 {
 
-// The device of port n, or an empty string for port 0 (which has none).
-//  - ZB40_PORT_DIR set: "$ZB40_PORT_DIR/COM<n>" and nothing else (tests, the
-//    module simulator);
-//  - Linux: "/dev/COM<n>" when it exists (a link made by udev or the
-//    administrator), otherwise "/dev/ttyS<n-1>";
-//  - Windows: "COM<n>".
-// The device is not checked here; TVaComm::OpenPort does that.
+// The rule that named a port's device.
+enum class PortRule {
+    None,     // port 0: no device
+    PortDir,  // $ZB40_PORT_DIR/COM<n>
+    Map,      // the user's port map file
+    Alias,    // /dev/COM<n>, a link made by udev or the administrator
+    Standard, // /dev/ttyS<n-1> (Linux), COM<n> (Windows)
+};
+
+struct PortDevice {
+    QString device;
+    PortRule rule = PortRule::None;
+};
+
+// True when ZB40_PORT_DIR is set: it overrides every other rule, the port map
+// included (tests, the module simulator).
+bool portDirOverrides();
+
+// The device of port n, the first rule that gives one:
+//  - ZB40_PORT_DIR set: "$ZB40_PORT_DIR/COM<n>" and nothing else;
+//  - Windows: "COM<n>";
+//  - the port map `map` names a device for n (see PortMapFile.h);
+//  - "/dev/COM<n>" when it exists;
+//  - otherwise "/dev/ttyS<n-1>".
+// Port 0 has none. The device is not checked here; TVaComm::OpenPort does that.
+PortDevice portDevice(unsigned n, const PortMap &map);
+
+// The same, reading the user's port map when ZB40_PORT_DIR is not set; the
+// map's problems are not reported here.
 QString deviceForPort(unsigned n);
 
 } // namespace zb40

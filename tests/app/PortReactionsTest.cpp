@@ -6,7 +6,11 @@
 #include "app/fields/MaskedEdit.h"
 #include "link/EVaCommError.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -153,6 +157,48 @@ TEST_F(PortReactionsTest, PortHeldByAnotherProgramCannotBeOpened) {
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished(5000));
     openPort(); // released: "Otwórz" works again
+}
+
+// The user's port map (no ZB40_PORT_DIR): "Otwórz" opens the device it names
+// for the port, and a line it had to skip is shown in one box, once while the
+// file stays as it is.
+TEST_F(PortReactionsTest, ThePortMapNamesTheDeviceAndItsSkippedLinesAreShownOnce) {
+    start();
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    // The window's settings folder in `config`, without ZB40_PORT_DIR, until the test ends.
+    struct Surroundings {
+        QString name = QCoreApplication::applicationName();
+        QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        QByteArray portDir = qgetenv("ZB40_PORT_DIR");
+        ~Surroundings() {
+            QCoreApplication::setApplicationName(name);
+            config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config);
+            portDir.isNull() ? qunsetenv("ZB40_PORT_DIR") : qputenv("ZB40_PORT_DIR", portDir);
+        }
+    } restored;
+    QCoreApplication::setApplicationName("zb40-programator");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qunsetenv("ZB40_PORT_DIR");
+    const QString map = config.path() + "/zb40-programator/porty.txt";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(map).path()));
+    QFile file(map);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# moduł na stole\n1=" + QFile::encodeName(sim->slavePath()) + "\n2 /dev/ttyUSB0\n");
+    file.close();
+
+    openPort();
+    EXPECT_EQ(boxes.texts(), QStringList{map + QString::fromUtf8(", wiersz 3: brak znaku \"=\" (wiersz ma mieć "
+                                                                 "postać N=/dev/urządzenie); wiersz pominięty")});
+    // The window holds the mapped device: another program cannot lock it.
+    QProcess holder;
+    holder.start(QStringLiteral(ZB40_PORT_HOLDER), {"flock", sim->slavePath()});
+    EXPECT_TRUE(holder.waitForFinished(5000));
+    EXPECT_NE(holder.exitCode(), 0);
+
+    chooseEntry(0);
+    openPort();
+    EXPECT_EQ(boxes.count(), 1);
 }
 
 TEST_F(PortReactionsTest, LineLostWhileIdleShowsOneBoxAndLeavesThePortClosed) {

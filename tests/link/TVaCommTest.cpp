@@ -151,6 +151,11 @@ TEST_P(HeldPort, CannotBeOpenedUntilReleased) {
 INSTANTIATE_TEST_SUITE_P(Holders, HeldPort, ::testing::Values("vacomm", "flock"));
 
 TEST(PortNames, DeviceOfAPortNumber) {
+    // No port map of the user's: an empty settings folder.
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     const QByteArray saved = qgetenv("ZB40_PORT_DIR");
     qputenv("ZB40_PORT_DIR", "/tmp/ports");
     EXPECT_EQ(zb40::deviceForPort(3), "/tmp/ports/COM3");
@@ -160,6 +165,8 @@ TEST(PortNames, DeviceOfAPortNumber) {
     EXPECT_EQ(zb40::deviceForPort(2), expected);
     EXPECT_EQ(zb40::deviceForPort(0), "");
     if (!saved.isNull()) qputenv("ZB40_PORT_DIR", saved);
+    if (savedConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 } // namespace

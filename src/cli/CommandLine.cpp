@@ -1,0 +1,116 @@
+#include "cli/CommandLine.h"
+
+#include "cli/Commands.h"
+#include "cli/ExitCodes.h"
+
+namespace zb40::cli {
+
+namespace {
+
+const Command kCommands[] = {
+    {"ports", "ports [--map N URZĄDZENIE]", "porty 1–8: urządzenia, ich stan, mapa portów", portsHelp, runPorts},
+    {"show", "show PLIK.dan [--json]", "wszystkie ustawienia z pliku ustawień", showHelp, runShow},
+    {"diff", "diff A.dan B.dan", "ustawienia, którymi różnią się dwa pliki", diffHelp, runDiff},
+};
+
+QString optionShown(const QString &name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+} // namespace
+
+std::span<const Command> commands() { return kCommands; }
+
+CommandError usageError(const QString &command, const QString &text) {
+    const QString tool = QLatin1String(kToolName);
+    const QString prefix = command.isEmpty() ? QString() : command + QStringLiteral(": ");
+    const QString helpCall = command.isEmpty() ? tool + QStringLiteral(" --help") : tool + QLatin1Char(' ') + command + QStringLiteral(" --help");
+    return CommandError(kUsage, prefix + text + QStringLiteral(" (pomoc: ") + helpCall + QLatin1Char(')'));
+}
+
+QString toolHelp() {
+    QString commandList;
+    for (const Command &c : kCommands)
+        commandList += QStringLiteral("  %1%2\n").arg(QString::fromUtf8(c.synopsis), -30).arg(QString::fromUtf8(c.summary));
+    return QStringLiteral(
+               "Użycie: zb40ctl POLECENIE [OPCJE] [ARGUMENTY]\n"
+               "\n"
+               "Osterny programator modułów ZB40 w wierszu poleceń.\n"
+               "\n"
+               "Polecenia:\n"
+               "%1"
+               "\n"
+               "Opcje:\n"
+               "  -h, --help     ta pomoc; zb40ctl POLECENIE --help: pomoc polecenia\n"
+               "      --version  wersja programu\n"
+               "\n"
+               "Wyniki idą na standardowe wyjście, komunikaty na standardowe wyjście błędów.\n"
+               "\n"
+               "Kody wyjścia:\n"
+               "  0  powodzenie (diff: ustawienia są równe)\n"
+               "  1  diff: ustawienia się różnią\n"
+               "  2  błędne wywołanie: nieznane polecenie, opcja lub źródło, zła liczba argumentów\n"
+               "  3  błąd pliku: pliku ustawień lub mapy portów nie można odczytać albo zapisać\n"
+               "  4  błąd portu: brak urządzenia, port zajęty, zerwane połączenie\n"
+               "  5  brak odpowiedzi modułu\n"
+               "  6  błędny kod PIN\n"
+               "  7  zapis nieudany albo niezgodny przy sprawdzeniu\n")
+        .arg(commandList);
+}
+
+int runTool(const QStringList &arguments) {
+    Console console;
+    try {
+        const QStringList args = arguments.mid(1);
+        if (args.isEmpty()) throw usageError({}, QStringLiteral("nie podano polecenia"));
+        const QString &first = args.front();
+        if (first == QLatin1String("-h") || first == QLatin1String("--help")) {
+            console.out << toolHelp();
+            return kSuccess;
+        }
+        if (first == QLatin1String("--version")) {
+            console.out << kToolName << ' ' << ZB40_VERSION << '\n';
+            return kSuccess;
+        }
+        if (first.startsWith(QLatin1Char('-')))
+            throw usageError({}, QStringLiteral("nieznana opcja \"%1\" przed poleceniem").arg(first));
+        for (const Command &c : kCommands)
+            if (first == QLatin1String(c.name)) return c.run(c, args.mid(1), console);
+        QStringList names;
+        for (const Command &c : kCommands) names << QString::fromUtf8(c.name);
+        throw usageError({}, QStringLiteral("nieznane polecenie \"%1\"; polecenia: %2").arg(first, names.join(QStringLiteral(", "))));
+    } catch (const CommandError &e) {
+        console.message(e.message());
+        return e.exitCode();
+    }
+}
+
+CommandArguments::CommandArguments(const Command &command, const QList<QCommandLineOption> &options)
+    : command_(command), options_(options) {
+    options_ << QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser_.addOptions(options_);
+}
+
+bool CommandArguments::parse(const QStringList &arguments, Console &console, qsizetype least, qsizetype most,
+                             const QString &countProblem) {
+    const QString name = QString::fromUtf8(command_.name);
+    if (!parser_.parse(QStringList{name} + arguments)) {
+        const QStringList unknown = parser_.unknownOptionNames();
+        if (!unknown.isEmpty())
+            throw usageError(name, QStringLiteral("nieznana opcja \"%1\"").arg(optionShown(unknown.front())));
+        for (const QCommandLineOption &option : options_)
+            for (const QString &n : option.names())
+                if (!option.valueName().isEmpty() && !arguments.isEmpty() && arguments.back() == optionShown(n))
+                    throw usageError(name, QStringLiteral("opcja \"%1\" wymaga wartości").arg(optionShown(n)));
+        throw usageError(name, parser_.errorText());
+    }
+    if (parser_.isSet(QStringLiteral("help"))) {
+        console.out << command_.help();
+        return false;
+    }
+    const qsizetype count = parser_.positionalArguments().size();
+    if (count < least || count > most) throw usageError(name, countProblem);
+    return true;
+}
+
+} // namespace zb40::cli

@@ -1,0 +1,19 @@
+#pragma once
+// The commands of zb40ctl: their help texts and what they do.
+#include "cli/CommandLine.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace zb40::cli {
+
+QString portsHelp();
+int runPorts(const Command &self, const QStringList &arguments, Console &console);
+
+QString showHelp();
+int runShow(const Command &self, const QStringList &arguments, Console &console);
+
+QString diffHelp();
+int runDiff(const Command &self, const QStringList &arguments, Console &console);
+
+} // namespace zb40::cli

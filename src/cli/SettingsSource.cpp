@@ -1,0 +1,44 @@
+#include "cli/SettingsSource.h"
+
+#include "cli/CommandLine.h"
+#include "cli/ExitCodes.h"
+#include "files/SettingsFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace zb40::cli {
+
+SettingsSource parseSettingsSource(const QString &command, const QString &argument) {
+    static const QRegularExpression kindPrefix(QStringLiteral("^([A-Za-z]{2,}):"));
+    const QRegularExpressionMatch kind = kindPrefix.match(argument);
+    if (kind.hasMatch())
+        throw usageError(command, QStringLiteral("nieznane źródło ustawień \"%1\": źródłem jest plik ustawień .dan "
+                                                 "(plik o takiej nazwie: \"./%1\")")
+                                      .arg(argument));
+    return {SettingsSource::Kind::File, argument};
+}
+
+ModuleSettings loadSettings(const SettingsSource &source, Console &console) {
+    const QString &path = source.path;
+    try {
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile())
+            throw SettingsFileError(SettingsFileError::Operation::Load, path, QStringLiteral("to nie jest zwykły plik"));
+        const RecordReading reading = loadSettingsFile(path);
+        if (!reading.complete)
+            console.message(QStringLiteral("uwaga: plik ustawień %1 jest niepełny (%2 z %3 bajtów), utworzony "
+                                           "wcześniejszą wersją programu? Wczytano, co zawiera; pozostałe ustawienia "
+                                           "są puste, z pierwszą pozycją list i niezaznaczone, jak po wczytaniu w oknie "
+                                           "programu.")
+                                .arg(QDir::toNativeSeparators(path))
+                                .arg(qMin<qint64>(info.size(), qint64(kRecordSize)))
+                                .arg(kRecordSize));
+        return reading.settings;
+    } catch (const SettingsFileError &e) {
+        throw CommandError(kFileError, e.message());
+    }
+}
+
+} // namespace zb40::cli

@@ -1,0 +1,91 @@
+#include "link/PortMapFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace zb40 {
+
+namespace {
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// The file's text, or false with the reason it cannot be read.
+bool readText(const QString &path, QString *text, QString *reason) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        *reason = QStringLiteral("to nie jest zwykły plik");
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *reason = file.errorString();
+        return false;
+    }
+    *text = QString::fromUtf8(bytes);
+    return true;
+}
+
+} // namespace
+
+QString portMapPath() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (folder.isEmpty()) return {};
+    return folder + QLatin1Char('/') + QLatin1String(kPortMapFileName);
+}
+
+PortMap readPortMap() {
+    PortMap map;
+    map.path = portMapPath();
+    if (map.path.isEmpty() || !QFileInfo(map.path).exists()) return map;
+    QString text;
+    QString reason;
+    if (!readText(map.path, &text, &reason)) {
+        map.problems << QStringLiteral("Nie można odczytać pliku mapy portów %1: %2; mapa pominięta")
+                            .arg(shown(map.path), reason);
+        return map;
+    }
+    const ParsedPortMap parsed = parsePortMap(text);
+    map.devices = parsed.devices;
+    for (const PortMapProblem &p : parsed.problems)
+        map.problems << QStringLiteral("%1, wiersz %2: %3; wiersz pominięty").arg(shown(map.path)).arg(p.line).arg(p.reason);
+    return map;
+}
+
+bool writePortMapLine(unsigned number, const QString &device, QString *error) {
+    const QString path = portMapPath();
+    auto fail = [&](const QString &reason) {
+        *error = QStringLiteral("Nie można zapisać pliku mapy portów %1: %2").arg(shown(path), reason);
+        return false;
+    };
+    if (path.isEmpty()) {
+        *error = QStringLiteral("Nie można zapisać mapy portów: system nie podaje folderu ustawień użytkownika");
+        return false;
+    }
+    QString text;
+    if (QFileInfo(path).exists()) {
+        QString reason;
+        if (!readText(path, &text, &reason)) return fail(reason);
+    }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return fail(QStringLiteral("nie można utworzyć folderu"));
+
+    const QByteArray content = withPortMapLine(text, number, device).toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    if (file.write(content) != content.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(reason);
+    }
+    if (!file.commit()) return fail(file.errorString());
+    return true;
+}
+
+} // namespace zb40

@@ -1,0 +1,37 @@
+#pragma once
+// The port map file (see PortMap.h): "porty.txt" in the user's settings folder
+// (~/.config/zb40-programator/porty.txt on Linux), the folder in which an
+// installed program keeps default.dan.
+#include "link/PortMap.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace zb40 {
+
+inline constexpr char kPortMapFileName[] = "porty.txt";
+
+// The map file's path; empty when the system names no settings folder.
+QString portMapPath();
+
+struct PortMap {
+    QString path;
+    std::array<QString, kLastPortNumber + 1> devices; // by port number; empty: not mapped
+    // What was skipped, one message each, naming the file and the line:
+    // "<path>, wiersz 3: brak urządzenia po \"=\"; wiersz pominięty". A file
+    // that exists but cannot be read gives one message and an empty map.
+    QStringList problems;
+};
+
+// Reads the map file; a missing file is an empty map without problems.
+PortMap readPortMap();
+
+// Maps port `number` to `device` in the map file (see withPortMapLine),
+// creating the folder and the file when missing. Returns false with a message
+// naming the file in `error` when the file cannot be read or written; the file
+// is then unchanged.
+bool writePortMapLine(unsigned number, const QString &device, QString *error);
+
+} // namespace zb40

@@ -1,0 +1,50 @@
+#pragma once
+// What can be learnt about a serial device without disturbing a program that
+// uses it: whether it exists, whether another program holds it, and what a USB
+// adapter says about itself.
+//
+// Held: a lock file of the UUCP convention that names a running process
+// (QSerialPort and many other programs write one), a device reserved with
+// TIOCEXCL (an open attempt is refused as busy), or an flock() lock on it
+// (the window's port). The open attempt is non-blocking, changes no line
+// setting and is undone at once; a program that neither locks nor reserves
+// the device is not seen.
+#include <QList>
+#include <QSerialPortInfo>
+#include <QString>
+
+namespace zb40 {
+
+struct PortProbe {
+    bool exists = false;
+    enum class Use {
+        Free,     // could be opened, nobody holds it
+        Held,     // another program holds it
+        NoAccess, // the user may not open it (for example not in group dialout)
+        Failed,   // it exists but cannot be opened (see reason)
+        Unknown,  // it does not exist
+    } use = Use::Unknown;
+    qint64 holderPid = 0; // from a lock file, when known
+    QString reason;       // the system's text when Failed or NoAccess
+    // USB adapters
+    bool usb = false;
+    quint16 vendorId = 0;
+    quint16 productId = 0;
+    QString manufacturer;
+    QString product;
+    QString serialNumber;
+    QString systemLocation; // the device QSerialPortInfo knows it as
+};
+
+// `ports` is QSerialPortInfo::availablePorts(), taken once by the caller.
+PortProbe probePort(const QString &device, const QList<QSerialPortInfo> &ports);
+
+// The device's path with every symbolic link resolved (the path itself when
+// it does not exist).
+QString resolvedDevice(const QString &device);
+
+// A stable name for a device: the link in /dev/serial/by-id that leads to it,
+// else the device itself.
+QString stableDeviceName(const QString &device);
+
+} // namespace zb40

@@ -1,0 +1,453 @@
+// zb40ctl as a user runs it: the real executable in a process of its own, with
+// a private settings folder (XDG_CONFIG_HOME, HOME), on settings files written
+// byte by byte here and on the module simulator's pseudo-terminal.
+#include "SimulatorProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// A settings record laid out by the file format's table of offsets.
+class Record {
+public:
+    Record() : bytes_(404, '\0') {}
+    Record &text(int offset, const QByteArray &cp1250) {
+        bytes_[offset] = char(cp1250.size());
+        bytes_.replace(offset + 1, cp1250.size(), cp1250);
+        return *this;
+    }
+    Record &index(int offset, qint32 value) {
+        for (int i = 0; i < 4; ++i) bytes_[offset + i] = char((quint32(value) >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    Record &flag(int offset, bool on) {
+        bytes_[offset] = on ? '\1' : '\0';
+        return *this;
+    }
+    const QByteArray &bytes() const { return bytes_; }
+
+private:
+    QByteArray bytes_;
+};
+
+// The template of a customer's modules.
+Record templateRecord() {
+    Record r;
+    r.text(0, "+48601000310").text(32, "+48602000000").text(53, "+48         ").text(74, "+48000484812");
+    r.text(95, "+48604000000").text(116, "+48605000000").text(137, "+48606000000");
+    r.index(160, 1).index(164, 0).text(168, "T1").index(176, 24).index(180, 3);
+    r.index(184, 3).index(188, 0).index(192, 14).index(196, 59).index(200, 2).index(204, 0);
+    r.index(208, 29).index(212, 1).index(216, 19).index(220, 9);
+    const char *opening[] = {"NB", "AZ", "A1", "A2", "A3", "A4", "A5", "\xBF" "6", "A7", "A8", "OB"};
+    for (int i = 0; i < 11; ++i) r.text(224 + 5 * i, opening[i]);
+    const char *closing[] = {"PZ", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "CB"};
+    for (int i = 0; i < 10; ++i) r.text(279 + 5 * i, closing[i]);
+    for (int b = 1; b <= 11; ++b) r.flag(328 + b, b != 1); // b1 … b11
+    r.flag(340 + 2, true);                                 // a3
+    for (int c = 2; c <= 11; ++c) r.flag(349 + c, true);   // c2 … c11
+    r.flag(370, true);                                     // d11
+    r.flag(372, true).flag(373, true);                     // Pk1 "Rozw.", Pk2 "Zw."
+    r.flag(377, true);                                     // ERA
+    r.text(378, "+48602951111");
+    r.flag(400, true); // "bez potw."
+    return r;
+}
+
+// The same template, edited for another customer.
+Record editedRecord() {
+    Record r = templateRecord();
+    r.index(192, 29);                        // "Czas blokady wejść": 60 min.
+    r.flag(373, false).flag(374, true);      // Pk2 "Rozw."
+    r.flag(377, false).flag(375, true);      // PLUS
+    r.text(234, "B1");                       // input 1 opening code
+    r.flag(342, false);                      // a3
+    r.text(137, "+48606000001");             // "Tel. klienta:"
+    r.index(180, 0);                         // test period 24:00
+    return r;
+}
+
+const char *const kTemplateShown =
+    "Dane modułu ZB40\n"
+    "  Główny tel. progr.: +48601000310\n"
+    "  Numer centrum SMS: +48602951111\n"
+    "  Sieć: ERA\n"
+    "\n"
+    "Dodatkowe telefony programujące\n"
+    "  Pierwszy: +48602000000\n"
+    "  Drugi: +48_________\n"
+    "\n"
+    "Telefony odbiorcze\n"
+    "  Tel. główny SMS: +48000484812\n"
+    "  Tel. CLIP: +48604000000\n"
+    "  Tel. dodat. SMS: +48605000000\n"
+    "  Tel. klienta: +48606000000\n"
+    "\n"
+    "Funkcje testu okresowego\n"
+    "  Rodzaj sygnału: CLIP (res)\n"
+    "  bez potw.: tak\n"
+    "  Rodzaj testu SMS: Stały kod\n"
+    "  Kod testu okresowego: T1\n"
+    "  Okres testu: 24 h. 45 min.\n"
+    "\n"
+    "Funkcje SMS\n"
+    "  Limit SMS: 4 szt.\n"
+    "  Czas ograniczenia: 2 min.\n"
+    "  Czas blokady wejść: 30 min.\n"
+    "  Czas przełączenia na numer dodatkowy: 60 s.\n"
+    "  Opóźn. sygn. zasil.: 0 h. 30 min.\n"
+    "\n"
+    "Funkcje CLIP\n"
+    "  Czas trwania CLIP: 10 s.\n"
+    "  Ilość prób: 2 szt.\n"
+    "  Okres prób: 20 s.\n"
+    "  Czas wybierania nr.: 30 s.\n"
+    "\n"
+    "Stan przekaźników\n"
+    "  Pk1: Rozw.\n"
+    "  Pk2: Zw.\n"
+    "  Sygn. awarii: nie\n"
+    "\n"
+    "Kody zdarzeń\n"
+    //  2 + 35 characters of row captions, then 4 per column
+    "                                      Aku Zas   1   2   3   4   5   6   7   8 Sab\n"
+    "  Kody rozwarcia wejść                 NB  AZ  A1  A2  A3  A4  A5  ż6  A7  A8  OB\n"
+    "  Wybór zdarzeń dla telefonu głównego   -   x   x   x   x   x   x   x   x   x   x\n"
+    "  Wybór zdarzeń dla telefonu klienta    -   -   x   -   -   -   -   -   -   -   -\n"
+    "  Kody zwarcia wejść                       PZ  P1  P2  P3  P4  P5  P6  P7  P8  CB\n"
+    "  Wybór zdarzeń dla telefonu głównego       x   x   x   x   x   x   x   x   x   x\n"
+    "  Wybór zdarzeń dla telefonu klienta        -   -   -   -   -   -   -   -   -   x\n"
+    "  Aku: Niski poziom napięcia akum.; Sab: Sabotaż / Powrót; 1–8: wejścia\n"
+    "  Zas: Awaria zasil. zewn. / Powrót zasil. zewnętrznego; x: zaznaczone, -: nie\n";
+
+const char *const kDifferences =
+    "Sieć: ERA → PLUS\n"
+    "Tel. klienta: +48606000000 → +48606000001\n"
+    "Okres testu: 24 h. 45 min. → 24 h. 00 min.\n"
+    "Czas blokady wejść: 30 min. → 60 min.\n"
+    "Pk2: Zw. → Rozw.\n"
+    "Kody rozwarcia wejść, wejście 1: A1 → B1\n"
+    "Kody rozwarcia wejść, wejście 1, Wybór zdarzeń dla telefonu klienta: tak → nie\n";
+
+struct Outcome {
+    int exit = -1;
+    QString out;
+    QString err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        // Readable by a process that runs as another user (see unreadableFile).
+        QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7755));
+        ASSERT_TRUE(QDir(folder.path()).mkpath("config"));
+        ASSERT_TRUE(QDir(folder.path()).mkpath("home"));
+        mapPath = folder.path() + "/config/zb40-programator/porty.txt";
+    }
+
+    QString write(const QString &name, const QByteArray &bytes) {
+        const QString path = folder.path() + '/' + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    void writeMap(const QByteArray &text) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(mapPath).path()));
+        write("config/zb40-programator/porty.txt", text);
+    }
+
+    // zb40ctl's surroundings: the private settings folder, no ZB40_PORT_DIR
+    // unless given, and nothing else of the test's own.
+    QProcessEnvironment environment(const QString &portDir = {}) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", folder.path() + "/config");
+        env.insert("HOME", folder.path() + "/home");
+        env.remove("XDG_RUNTIME_DIR");
+        env.remove("ZB40_PORT_DIR");
+        if (!portDir.isEmpty()) env.insert("ZB40_PORT_DIR", portDir);
+        return env;
+    }
+
+    Outcome run(const QStringList &arguments, const QString &portDir = {}, bool asAnotherUser = false) {
+        QProcess process;
+        process.setProcessEnvironment(environment(portDir));
+        if (asAnotherUser)
+            process.setChildProcessModifier([] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+            });
+        process.start(QStringLiteral(ZB40CTL_EXECUTABLE), arguments);
+        Outcome o;
+        if (!process.waitForFinished(20000)) {
+            ADD_FAILURE() << "zb40ctl did not end";
+            return o;
+        }
+        o.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        o.out = QString::fromUtf8(process.readAllStandardOutput());
+        o.err = QString::fromUtf8(process.readAllStandardError());
+        return o;
+    }
+
+    // The module on COM1 of the simulator's folder, which only zb40ctl's own
+    // surroundings point at.
+    static zb40test::SimulatorProcess::Options simulatorOptions() {
+        zb40test::SimulatorProcess::Options options;
+        options.setPortDir = false;
+        return options;
+    }
+
+    QTemporaryDir folder;
+    QString mapPath;
+};
+
+TEST_F(CliTest, ShowGivesEveryParameterInTheWindowsTerms) {
+    const QString file = write("szablon.dan", templateRecord().bytes());
+    const Outcome o = run({"show", file});
+    EXPECT_EQ(o.exit, 0);
+    EXPECT_EQ(o.out.toStdString(), kTemplateShown);
+    EXPECT_EQ(o.err, "");
+}
+
+TEST_F(CliTest, DiffListsWhatDiffersByLabelWithBothValues) {
+    const QString a = write("szablon.dan", templateRecord().bytes());
+    const QString b = write("klient.dan", editedRecord().bytes());
+    const Outcome differ = run({"diff", a, b});
+    EXPECT_EQ(differ.exit, 1);
+    EXPECT_EQ(differ.out.toStdString(), kDifferences);
+    EXPECT_EQ(differ.err, "");
+
+    const Outcome same = run({"diff", a, a});
+    EXPECT_EQ(same.exit, 0);
+    EXPECT_EQ(same.out, "");
+
+    // A second relay button that the window would clear again changes nothing it shows.
+    Record both = templateRecord();
+    both.flag(371, true); // Pk1 "Zw." beside "Rozw."
+    const Outcome shownAlike = run({"diff", a, write("oba.dan", both.bytes())});
+    EXPECT_EQ(shownAlike.exit, 0);
+    EXPECT_EQ(shownAlike.out, "");
+}
+
+TEST_F(CliTest, JsonGivesTheFieldsByName) {
+    const Outcome o = run({"show", "--json", write("szablon.dan", templateRecord().bytes())});
+    ASSERT_EQ(o.exit, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.out.startsWith("{\n  \"MaskEdit2\": \"+48601000310\",\n"));
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(o.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(json.size(), 95); // every field but OldPIN, OperPIN, NewPIN and CheckBox1
+    for (const char *absent : {"OldPIN", "OperPIN", "NewPIN", "CheckBox1"}) EXPECT_FALSE(json.contains(absent)) << absent;
+    EXPECT_EQ(json["Prog2"].toString(), "+48         ");
+    EXPECT_EQ(json["IN3"].toString(), QString::fromUtf8("ż6"));
+    EXPECT_EQ(json["KodTest"].toString(), "T1");
+    EXPECT_EQ(json["CzasBlok"].toInt(), 14);
+    EXPECT_EQ(json["CzasTestGodz"].toInt(), 24);
+    EXPECT_EQ(json["CzasPol"].toInt(), 9);
+    EXPECT_EQ(json["RadioERA"].toBool(), true);
+    EXPECT_EQ(json["RadioPLUS"].toBool(), false);
+    EXPECT_EQ(json["b1"].toBool(), false);
+    EXPECT_EQ(json["d11"].toBool(), true);
+    EXPECT_EQ(json["CheckBox3"].toBool(), true);
+
+    Record unselected = templateRecord();
+    unselected.index(192, 99);
+    const Outcome none = run({"show", "--json", write("brak.dan", unselected.bytes())});
+    EXPECT_EQ(QJsonDocument::fromJson(none.out.toUtf8()).object()["CzasBlok"].toInt(), -1);
+}
+
+TEST_F(CliTest, AShortFileIsReadAsFarAsItGoesWithANoticeNamingIt) {
+    const QString file = write("stary.dan", templateRecord().bytes().left(200));
+    const Outcome o = run({"show", file});
+    EXPECT_EQ(o.exit, 0);
+    EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: uwaga: plik ustawień %1 jest niepełny (200 z 404 bajtów), utworzony "
+                                       "wcześniejszą wersją programu? Wczytano, co zawiera; pozostałe ustawienia są "
+                                       "puste, z pierwszą pozycją list i niezaznaczone, jak po wczytaniu w oknie "
+                                       "programu.\n")
+                         .arg(file));
+    for (const char *line : {"  Czas blokady wejść: 30 min.\n", "  Czas przełączenia na numer dodatkowy: 60 s.\n",
+                             "  Opóźn. sygn. zasil.: 0 h. 00 min.\n", "  Czas trwania CLIP: 1 s.\n",
+                             "  Numer centrum SMS: +48_________\n", "  Sieć: (brak wyboru)\n", "  bez potw.: nie\n",
+                             "  Pk1: (brak wyboru)\n"})
+        EXPECT_TRUE(o.out.contains(QString::fromUtf8(line))) << line;
+}
+
+TEST_F(CliTest, BadInputGivesItsMessageAndExitStatus) {
+    const QString good = write("szablon.dan", templateRecord().bytes());
+    const QString missing = folder.path() + "/brak.dan";
+    const QString directory = folder.path() + "/home";
+    struct Case {
+        const char *what;
+        QStringList arguments;
+        int exit;
+        QString err; // the whole message, or its beginning when it ends with ": "
+    };
+    const Case cases[] = {
+        {"missing file", {"show", missing}, 3, "zb40ctl: Nie można odczytać pliku " + missing + ": "},
+        {"missing second file", {"diff", good, missing}, 3, "zb40ctl: Nie można odczytać pliku " + missing + ": "},
+        {"folder", {"show", directory}, 3,
+         "zb40ctl: Nie można odczytać pliku " + directory + QString::fromUtf8(": to nie jest zwykły plik\n")},
+        {"device", {"diff", "/dev/null", good}, 3,
+         QString::fromUtf8("zb40ctl: Nie można odczytać pliku /dev/null: to nie jest zwykły plik\n")},
+        {"bad option", {"show", "--pełny", good}, 2,
+         QString::fromUtf8("zb40ctl: show: nieznana opcja \"--pełny\" (pomoc: zb40ctl show --help)\n")},
+        {"bad short option", {"diff", "-x", good, good}, 2,
+         "zb40ctl: diff: nieznana opcja \"-x\" (pomoc: zb40ctl diff --help)\n"},
+        {"unknown command", {"odczytaj"}, 2,
+         "zb40ctl: nieznane polecenie \"odczytaj\"; polecenia: ports, show, diff (pomoc: zb40ctl --help)\n"},
+        {"no command", {}, 2, "zb40ctl: nie podano polecenia (pomoc: zb40ctl --help)\n"},
+        {"option before the command", {"--json", "show", good}, 2,
+         QString::fromUtf8("zb40ctl: nieznana opcja \"--json\" przed poleceniem (pomoc: zb40ctl --help)\n")},
+        {"no file", {"show"}, 2, QString::fromUtf8("zb40ctl: show: podaj jeden plik ustawień (pomoc: zb40ctl show --help)\n")},
+        {"one file for diff", {"diff", good}, 2,
+         QString::fromUtf8("zb40ctl: diff: podaj dwa pliki ustawień (pomoc: zb40ctl diff --help)\n")},
+        {"a source that is no file", {"show", "com:3"}, 2,
+         QString::fromUtf8("zb40ctl: show: nieznane źródło ustawień \"com:3\": źródłem jest plik ustawień .dan "
+                           "(plik o takiej nazwie: \"./com:3\") (pomoc: zb40ctl show --help)\n")},
+        {"port number out of range", {"ports", "--map", "9", "/dev/ttyUSB0"}, 2,
+         QString::fromUtf8("zb40ctl: ports: numer portu ma być od 1 do 8, a jest \"9\" (pomoc: zb40ctl ports --help)\n")},
+        {"device without a path", {"ports", "--map", "3", "ttyUSB0"}, 2,
+         QString::fromUtf8("zb40ctl: ports: urządzenie \"ttyUSB0\" ma być pełną ścieżką, zaczynającą się od \"/\" "
+                           "(pomoc: zb40ctl ports --help)\n")},
+        {"map without a device", {"ports", "--map", "3"}, 2,
+         QString::fromUtf8("zb40ctl: ports: --map wymaga numeru portu i urządzenia (pomoc: zb40ctl ports --help)\n")},
+        {"ports with an argument", {"ports", "3"}, 2,
+         QString::fromUtf8("zb40ctl: ports: nieoczekiwany argument \"3\" (pomoc: zb40ctl ports --help)\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = run(c.arguments);
+        EXPECT_EQ(o.exit, c.exit);
+        EXPECT_EQ(o.out, "");
+        if (c.err.endsWith(": ")) {
+            EXPECT_TRUE(o.err.startsWith(c.err)) << o.err.toStdString();
+            EXPECT_GT(o.err.size(), c.err.size() + 1) << "no reason given";
+        } else {
+            EXPECT_EQ(o.err, c.err);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(mapPath)); // no usage error wrote the map
+}
+
+TEST_F(CliTest, AnUnreadableFileIsAFileErrorNamingIt) {
+    const QString file = write("zamkniety.dan", templateRecord().bytes());
+    QFile::setPermissions(file, {});
+    const Outcome o = run({"show", file}, {}, ::geteuid() == 0); // the superuser reads any file
+    EXPECT_EQ(o.exit, 3);
+    EXPECT_EQ(o.out, "");
+    EXPECT_TRUE(o.err.startsWith("zb40ctl: Nie można odczytać pliku " + file + ": ")) << o.err.toStdString();
+}
+
+TEST_F(CliTest, EveryCommandHasItsHelp) {
+    const Outcome tool = run({"--help"});
+    EXPECT_EQ(tool.exit, 0);
+    EXPECT_TRUE(tool.out.startsWith(QString::fromUtf8("Użycie: zb40ctl POLECENIE"))) << tool.out.toStdString();
+    for (const char *line : {"  0  ", "  1  diff", "  2  ", "  3  ", "  4  ", "  5  ", "  6  ", "  7  "})
+        EXPECT_TRUE(tool.out.contains(QString::fromUtf8(line))) << line;
+    for (const char *command : {"ports", "show", "diff"}) {
+        SCOPED_TRACE(command);
+        for (const char *help : {"--help", "-h"}) {
+            const Outcome o = run({command, help});
+            EXPECT_EQ(o.exit, 0);
+            EXPECT_TRUE(o.out.startsWith(QString::fromUtf8("Użycie: zb40ctl %1").arg(command))) << o.out.toStdString();
+            EXPECT_EQ(o.err, "");
+        }
+    }
+    EXPECT_TRUE(run({"ports", "--help"}).out.contains(QString::fromUtf8("Mapa portów: ") + mapPath));
+}
+
+// The port lines of `ports` (those before the list of other devices).
+QStringList portLines(const QString &out) { return out.section("\n\n", 0, 0).split('\n'); }
+
+TEST_F(CliTest, PortsUnderThePortDirIgnoreTheMapAndSeeAHolder) {
+    zb40test::SimulatorProcess sim(simulatorOptions());
+    QString error;
+    ASSERT_TRUE(sim.start(&error)) << error.toStdString();
+    writeMap("1=/dev/ttyUSB0\n");
+    const QString dir = sim.portDir();
+
+    const Outcome free = run({"ports"}, dir);
+    EXPECT_EQ(free.exit, 0);
+    QStringList expected{QString::fromUtf8("COM1: %1/COM1 (ZB40_PORT_DIR): jest, wolny").arg(dir)};
+    for (int n = 2; n <= 8; ++n)
+        expected << QString::fromUtf8("COM%1: %2/COM%1 (ZB40_PORT_DIR): nie ma takiego urządzenia").arg(n).arg(dir);
+    EXPECT_EQ(portLines(free.out), expected);
+    EXPECT_TRUE(free.out.contains(QString::fromUtf8("\n\nUrządzenia szeregowe bez numeru portu:")));
+    EXPECT_EQ(free.err, QString::fromUtf8("zb40ctl: uwaga: ustawione jest ZB40_PORT_DIR, więc mapa portów %1 nie jest "
+                                          "używana\n").arg(mapPath));
+
+    struct Holder { const char *mode; QString device; QString state; };
+    for (const Holder &h : {Holder{"vacomm", "1", "jest, zajęty przez inny program (PID %1)"},
+                            Holder{"flock", sim.slavePath(), "jest, zajęty przez inny program"}}) {
+        SCOPED_TRACE(h.mode);
+        QProcess holder;
+        holder.setProcessEnvironment(environment(dir));
+        holder.start(QStringLiteral(ZB40_PORT_HOLDER), {h.mode, h.device});
+        ASSERT_TRUE(holder.waitForReadyRead(5000)) << holder.readAllStandardError().toStdString();
+        ASSERT_EQ(holder.readAllStandardOutput(), "HELD\n");
+        const QString state = QString(h.state).replace("%1", QString::number(holder.processId()));
+        EXPECT_EQ(portLines(run({"ports"}, dir).out).value(0),
+                  QString::fromUtf8("COM1: %1/COM1 (ZB40_PORT_DIR): ").arg(dir) + state);
+        holder.closeWriteChannel();
+        EXPECT_TRUE(holder.waitForFinished(5000));
+    }
+    // Looking left the port as it was: the module is still reachable and free.
+    EXPECT_EQ(portLines(run({"ports"}, dir).out).value(0), expected.value(0));
+}
+
+TEST_F(CliTest, PortsFollowTheMapAndNameWhatTheySkip) {
+    zb40test::SimulatorProcess sim(simulatorOptions());
+    QString error;
+    ASSERT_TRUE(sim.start(&error)) << error.toStdString();
+    writeMap("# stół serwisowy\n3=" + QFile::encodeName(sim.slavePath()) + "\n4=/nonexistent/ttyUSB9\n5\n");
+
+    const Outcome o = run({"ports"});
+    EXPECT_EQ(o.exit, 0);
+    const QStringList lines = portLines(o.out);
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[2], QString::fromUtf8("COM3: %1 (mapa portów): jest, wolny").arg(sim.slavePath()));
+    EXPECT_EQ(lines[3], QString::fromUtf8("COM4: /nonexistent/ttyUSB9 (mapa portów): nie ma takiego urządzenia"));
+    EXPECT_TRUE(lines[4].startsWith("COM5: /dev/")) << lines[4].toStdString();
+    EXPECT_FALSE(lines[4].contains(QString::fromUtf8("mapa portów")));
+    EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: %1, wiersz 4: brak znaku \"=\" (wiersz ma mieć postać "
+                                       "N=/dev/urządzenie); wiersz pominięty\n").arg(mapPath));
+}
+
+TEST_F(CliTest, MapWritesItsLineAndKeepsTheRestOfTheFile) {
+    const Outcome created = run({"ports", "--map", "3", "/dev/ttyUSB7"});
+    EXPECT_EQ(created.exit, 0);
+    EXPECT_EQ(created.out, QString::fromUtf8("Zapisano w %1: 3=/dev/ttyUSB7\n").arg(mapPath));
+    EXPECT_EQ(created.err, QString::fromUtf8("zb40ctl: uwaga: urządzenia /dev/ttyUSB7 teraz nie ma\n"));
+
+    writeMap("# stół serwisowy\n2=/dev/ttyACM0\n3=/dev/ttyUSB7\n");
+    EXPECT_EQ(run({"ports", "--map", "3", "/dev/null"}).exit, 0);
+    QFile map(mapPath);
+    ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+    EXPECT_EQ(map.readAll(), QByteArray("# stół serwisowy\n2=/dev/ttyACM0\n3=/dev/null\n"));
+
+    const QStringList lines = portLines(run({"ports"}).out);
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[1], QString::fromUtf8("COM2: /dev/ttyACM0 (mapa portów): nie ma takiego urządzenia"));
+    EXPECT_TRUE(lines[2].startsWith(QString::fromUtf8("COM3: /dev/null (mapa portów): jest, "))) << lines[2].toStdString();
+
+    // A map that is no plain file is neither read nor replaced.
+    ASSERT_TRUE(map.remove());
+    ASSERT_TRUE(QDir().mkpath(mapPath));
+    const Outcome refused = run({"ports", "--map", "1", "/dev/ttyS0"});
+    EXPECT_EQ(refused.exit, 3);
+    EXPECT_EQ(refused.err,
+              QString::fromUtf8("zb40ctl: Nie można zapisać pliku mapy portów %1: to nie jest zwykły plik\n").arg(mapPath));
+    EXPECT_TRUE(QFileInfo(mapPath).isDir());
+}
+
+} // namespace
