@@ -213,7 +213,8 @@ TEST_F(WindowTest, InputsAreNamedForAssistiveTechnologyAndTabOrderFollowsTheColu
         const bool hasName = named.contains(c) || !c->accessibleName().isEmpty() || (button && !button->text().isEmpty());
         EXPECT_TRUE(hasName) << c->objectName().toStdString();
     }
-    for (int i = 0; i < TForm1::kStatusPanels; ++i) EXPECT_FALSE(w->StatusPanels[i]->accessibleName().isEmpty());
+    // Status panels: read by their text, described by their purpose.
+    for (int i = 0; i < TForm1::kStatusPanels; ++i) EXPECT_FALSE(w->StatusPanels[i]->accessibleDescription().isEmpty());
 
     // Walking the focus chain: left column, middle column, event codes, right column.
     QList<QWidget *> chain;
