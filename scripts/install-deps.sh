@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libx11-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox wmctrl
+  dbus-daemon libglib2.0-bin at-spi2-core
   dpkg-dev file desktop-file-utils python3
 )
 # Optional extras (fuzzers, screenshots): asked for with ZB40_EXTRA_PACKAGES=1.

@@ -176,7 +176,7 @@ void TForm1::buildStatusBar() {
         int width; // 0: the rest of the bar
         Qt::Alignment align;
         const char *name;
-        const char *accessibleName;
+        const char *purpose;
     };
     const std::array<Panel, kStatusPanels> panels{{
         {350, Qt::AlignHCenter, "StatusPanel0", "Komunikat"},
@@ -187,7 +187,10 @@ void TForm1::buildStatusBar() {
     for (int i = 0; i < kStatusPanels; ++i) {
         auto *l = new QLabel(StatusBar1);
         l->setObjectName(QLatin1String(panels[i].name));
-        l->setAccessibleName(QString::fromUtf8(panels[i].accessibleName));
+        // Assistive technology reads the panel's text as its name (a label
+        // without an accessible name of its own reports its text, and each new
+        // text as a name change); what the panel is for is its description.
+        l->setAccessibleDescription(QString::fromUtf8(panels[i].purpose));
         l->setAlignment(panels[i].align | Qt::AlignVCenter);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setTextFormat(Qt::PlainText);

@@ -11,6 +11,9 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace zb40 {
 
 ModuleSettings TForm1::settings() const {
@@ -44,9 +47,16 @@ QString TForm1::statusText(int panel) const {
 }
 
 QString TForm1::captionForFile(const QString &path) {
-    // The file name without its folder: the part after the last "/", "\" or ":".
+    // The file name without its folder. On Windows the folder ends at the last
+    // "\", "/" or drive colon; elsewhere only "/" ends a folder, and ':' and
+    // '\' are ordinary characters of a file name.
+#ifdef Q_OS_WIN
+    const std::initializer_list<QChar> separators{QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')};
+#else
+    const std::initializer_list<QChar> separators{QLatin1Char('/')};
+#endif
     qsizetype cut = -1;
-    for (QChar sep : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')}) cut = std::max(cut, path.lastIndexOf(sep));
+    for (QChar sep : separators) cut = std::max(cut, path.lastIndexOf(sep));
     return kCaptionPrefix + path.mid(cut + 1) + QLatin1Char(')');
 }
 

@@ -13,7 +13,6 @@
 #include "files/SettingsLocations.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -37,9 +36,9 @@ void TForm1::FormCreate() {
     if (!marker_.acquire()) {
         secondInstance_ = true;
         showPlainBox(this, kSecondInstanceText);
-        // The request to end is taken up once the event loop runs; start-up
-        // goes on and the program leaves through the normal shutdown.
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        // Start-up goes on; then the program ends through the normal shutdown
+        // instead of running (main() looks at isSecondInstance()). From here
+        // on every box closes by itself.
         setApplicationEnding(true);
     }
     // 2. From here on every error ends in the error handler.

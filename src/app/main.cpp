@@ -24,6 +24,14 @@ int main(int argc, char **argv) {
         QApplication::installTranslator(&qtTranslator);
 
     zb40::TForm1 form;
+    // A second instance has shown its box and finished its start-up: it ends
+    // here, through the window's shutdown, and never enters the event loop.
+    // (A quit request queued for that loop could be taken by the loop of a
+    // start-up box, such as the notice of a short default file, and be lost.)
+    if (form.isSecondInstance()) {
+        form.close();
+        return 0;
+    }
     form.show();
     return QApplication::exec();
 }

@@ -213,7 +213,8 @@ TEST_F(WindowTest, InputsAreNamedForAssistiveTechnologyAndTabOrderFollowsTheColu
         const bool hasName = named.contains(c) || !c->accessibleName().isEmpty() || (button && !button->text().isEmpty());
         EXPECT_TRUE(hasName) << c->objectName().toStdString();
     }
-    for (int i = 0; i < TForm1::kStatusPanels; ++i) EXPECT_FALSE(w->StatusPanels[i]->accessibleName().isEmpty());
+    // Status panels: read by their text, described by their purpose.
+    for (int i = 0; i < TForm1::kStatusPanels; ++i) EXPECT_FALSE(w->StatusPanels[i]->accessibleDescription().isEmpty());
 
     // Walking the focus chain: left column, middle column, event codes, right column.
     QList<QWidget *> chain;
@@ -234,10 +235,19 @@ TEST_F(WindowTest, InputsAreNamedForAssistiveTechnologyAndTabOrderFollowsTheColu
 TEST_F(WindowTest, CaptionTakesTheFileNameWithoutItsFolder) {
     const std::vector<std::pair<QString, QString>> cases{
         {"/home/jan/ustawienia.dan", "ustawienia.dan"},
-        {"C:\\Programy\\ZB40\\klient.dan", "klient.dan"},
-        {"C:klient2.dan", "klient2.dan"},
         {"default.dan", "default.dan"},
         {"", ""},
+#ifdef Q_OS_WIN
+        {"C:\\Programy\\ZB40\\klient.dan", "klient.dan"},
+        {"C:klient2.dan", "klient2.dan"},
+        {"C:/Programy/ZB40\\klient3.dan", "klient3.dan"},
+#else
+        // ':' and a backslash belong to the file name here.
+        {"/home/jan/klient:2.dan", "klient:2.dan"},
+        {"/home/jan/kopia\\klient.dan", "kopia\\klient.dan"},
+        {"/home/C:\\Programy/a:b\\c:d.dan", "a:b\\c:d.dan"},
+        {"klient:3.dan", "klient:3.dan"},
+#endif
     };
     for (const auto &[path, shown] : cases) {
         w->setCaptionFromFile(path);

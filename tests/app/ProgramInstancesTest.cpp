@@ -1,9 +1,11 @@
 // Two real program processes on a private X server: the second start is
 // refused with a box that someone outside the program answers, the first runs
-// on; after the first was killed with SIGKILL a new start is a first instance.
+// on; after the first was killed with SIGKILL a new start is a first instance;
+// a second start ends also when its start-up showed more boxes.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include "ProcessStacks.h"
 #include "XSession.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -48,6 +51,10 @@ protected:
     }
 
     std::optional<QString> xdotool(const QStringList &args) { return x.xdotool(args); }
+    // Answers a box with Return, as the installer does.
+    bool pressReturnIn(const QString &box) {
+        return xdotool({"windowfocus", "--sync", box}) && xdotool({"key", "Return"});
+    }
     std::optional<QString> waitForWindow(const QString &pattern, int timeoutMs = 15000) {
         return x.waitForWindow(pattern, timeoutMs);
     }
@@ -90,8 +97,7 @@ TEST_F(ProgramInstances, SecondStartIsRefusedWhileTheFirstRunsAndAKilledFirstLea
     EXPECT_EQ(xdotool({"getwindowname", *box}), QString::fromUtf8("Osterny programator modułów ZB40 v1.53"));
     // The box waits for its answer.
     EXPECT_FALSE(second.waitForFinished(700));
-    ASSERT_TRUE(xdotool({"windowfocus", "--sync", *box}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(pressReturnIn(*box));
     ASSERT_TRUE(second.waitForFinished(10000)) << "the second instance did not end after OK";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
@@ -115,5 +121,57 @@ TEST_F(ProgramInstances, SecondStartIsRefusedWhileTheFirstRunsAndAKilledFirstLea
     third.terminate();
     third.waitForFinished(5000);
 }
+
+// A default.dan shorter than a record: the first start shows its notice before
+// the window, and so does a second start after its own refusal box. The second
+// start must end all the same, through its shutdown, which saves the default
+// file whole.
+class ProgramInstancesWithShortDefaultFile : public ProgramInstances, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProgramInstancesWithShortDefaultFile, SecondStartEndsAfterTheNoticeOfTheShortFile) {
+    const int size = GetParam();
+    const QString defaultFile = folder.filePath("default.dan");
+    {
+        QByteArray bytes(size, '\0');
+        bytes.replace(0, std::min(size, 13), QByteArray("\x0c+48601000310").left(size));
+        QFile f(defaultFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), size);
+    }
+
+    QProcess first;
+    startProgram(first);
+    const auto notice = waitForWindow("^Osterny programator");
+    ASSERT_TRUE(notice) << "the first start showed no notice of the short file";
+    ASSERT_TRUE(pressReturnIn(*notice));
+    const auto firstWindow = waitForWindow("^KALDOR - Osterny");
+    if (!firstWindow) FAIL() << "the first start opened no window: " << whyNoWindow(first, "^KALDOR - Osterny");
+    ASSERT_TRUE(x.waitForNoWindow("^Osterny programator"));
+
+    QProcess second;
+    startProgram(second);
+    const auto box = waitForWindow("^Osterny programator");
+    ASSERT_TRUE(box) << "the second start showed no box";
+    ASSERT_TRUE(pressReturnIn(*box));
+    ASSERT_TRUE(second.waitForFinished(10000))
+        << "the second instance did not end after OK; windows on the screen: "
+        << x.visibleWindowNames().toStdString() << "; its threads:\n"
+        << processStacks(second.processId()).toStdString();
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    // Its shutdown saved the default file, now a whole record.
+    EXPECT_EQ(QFileInfo(defaultFile).size(), 404);
+
+    // The first instance runs on, and its window is the only one.
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(xdotool({"search", "--onlyvisible", "--name", "^KALDOR - Osterny"}), *firstWindow);
+    first.terminate();
+    first.waitForFinished(5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultFile, ProgramInstancesWithShortDefaultFile, ::testing::Values(100, 0),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return info.param == 0 ? std::string("Empty") : "Short" + std::to_string(info.param);
+                         });
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "app/MessageBoxes.h"
 #include "app/SingleInstance.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -41,8 +40,6 @@ TEST(SingleInstance, SecondStartShowsTheBoxThenFinishesStartUpAndEnds) {
     QTemporaryDir folder;
     MessageBoxWatcher boxes;
     TForm1 w(folder.path());
-    // The request to end waits in the event queue; a test has no main loop to end.
-    QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
 
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.seen()[0].text, kAlreadyRunning);

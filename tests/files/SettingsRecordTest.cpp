@@ -36,7 +36,90 @@ RecordReading decode(const std::vector<std::uint8_t> &bytes)
     return decodeRecord(bytes.data(), bytes.size());
 }
 
+using zb40test::distinctSettings;
+using zb40test::expectSameSettings;
 using zb40test::unusualSettings;
+
+// The record of distinctSettings(), written out by hand from the record layout:
+// offsets in the comments, texts as length byte + CP1250 characters + zeros,
+// indexes little-endian.
+constexpr std::uint8_t kDistinctRecord[] = {
+    /*   0 MaskEdit2      */ 12, '+', '4', '8', '5', '0', '1', '2', '3', '4', '5', '6', '7', 0, 0, 0, 0, 0, 0, 0, 0,
+    /*  21 reserved       */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /*  32 Prog1          */ 12, '+', '4', '8', '6', '0', '2', '3', '4', '5', '6', '7', '1', 0, 0, 0, 0, 0, 0, 0, 0,
+    /*  53 Prog2          */ 12, '+', '4', '8', '7', '0', '3', '4', '5', '6', '7', '1', '2', 0, 0, 0, 0, 0, 0, 0, 0,
+    /*  74 MaskEditGlowny */ 12, '+', '4', '8', '8', '0', '4', '5', '6', '7', '1', '2', '3', 0, 0, 0, 0, 0, 0, 0, 0,
+    /*  95 MaskEditClip   */ 12, '+', '4', '8', '9', '0', '5', '6', '7', '1', '2', '3', '4', 0, 0, 0, 0, 0, 0, 0, 0,
+    /* 116 MaskEditZapas  */ 12, '+', '4', '8', '5', '1', '6', '7', '1', '2', '3', '4', '5', 0, 0, 0, 0, 0, 0, 0, 0,
+    /* 137 MaskEditKlient */ 12, '+', '4', '8', '6', '2', '7', '1', '2', '3', '4', '5', '6', 0, 0, 0, 0, 0, 0, 0, 0,
+    /* 158 fill           */ 0, 0,
+    /* 160 RodzTest       */ 3, 0, 0, 0,
+    /* 164 TypTest        */ 1, 0, 0, 0,
+    /* 168 KodTest        */ 2, 'K', '7', 0, 0, 0,
+    /* 174 fill           */ 0, 0,
+    /* 176 CzasTestGodz   */ 13, 0, 0, 0,
+    /* 180 CzasTestKwad   */ 2, 0, 0, 0,
+    /* 184 LimitSms       */ 16, 0, 0, 0,
+    /* 188 LimitCzas      */ 26, 0, 0, 0,
+    /* 192 CzasBlok       */ 9, 0, 0, 0,
+    /* 196 CzasPrzel      */ 40, 0, 0, 0,
+    /* 200 CzasZas        */ 1, 0, 0, 0,
+    /* 204 CzasZasGodz    */ 5, 0, 0, 0,
+    /* 208 CzasClip       */ 33, 0, 0, 0,
+    /* 212 IloscProb      */ 6, 0, 0, 0,
+    /* 216 OkresProb      */ 71, 0, 0, 0,
+    /* 220 CzasPol        */ 44, 0, 0, 0,
+    /* 224 LB "Łb"        */ 2, 0xA3, 'b', 0, 0,
+    /* 229 PF             */ 2, 'P', 'f', 0, 0,
+    /* 234 IN8            */ 2, 'E', '8', 0, 0,
+    /* 239 IN7            */ 2, 'E', '7', 0, 0,
+    /* 244 IN6            */ 2, 'E', '6', 0, 0,
+    /* 249 IN5            */ 2, 'E', '5', 0, 0,
+    /* 254 IN4            */ 2, 'E', '4', 0, 0,
+    /* 259 IN3            */ 2, 'E', '3', 0, 0,
+    /* 264 IN2            */ 2, 'E', '2', 0, 0,
+    /* 269 IN1            */ 2, 'E', '1', 0, 0,
+    /* 274 SB             */ 2, 'S', 'b', 0, 0,
+    /* 279 PFp            */ 2, 'P', 'p', 0, 0,
+    /* 284 IN8p           */ 2, 'F', '8', 0, 0,
+    /* 289 IN7p           */ 2, 'F', '7', 0, 0,
+    /* 294 IN6p           */ 2, 'F', '6', 0, 0,
+    /* 299 IN5p           */ 2, 'F', '5', 0, 0,
+    /* 304 IN4p           */ 2, 'F', '4', 0, 0,
+    /* 309 IN3p           */ 2, 'F', '3', 0, 0,
+    /* 314 IN2p           */ 2, 'F', '2', 0, 0,
+    /* 319 IN1p           */ 2, 'F', '1', 0, 0,
+    /* 324 SBp            */ 2, 'S', 'p', 0, 0,
+    /* 329 b1 … b11       */ 0, 0, 1, 1, 1, 0, 1, 0, 0, 1, 0,
+    /* 340 a1 … a11       */ 1, 1, 1, 0, 0, 1, 1, 0, 0, 0, 1,
+    /* 351 c2 … c11       */ 1, 0, 0, 1, 1, 0, 1, 1, 1, 0,
+    /* 361 d2 … d11       */ 0, 1, 1, 0, 1, 0, 1, 0, 1, 1,
+    /* 371 RadioButton1-4 */ 1, 0, 0, 1,
+    /* 375 PLUS IDEA ERA  */ 0, 0, 1,
+    /* 378 MaskEdit1      */ 12, '+', '4', '8', '7', '3', '8', '2', '3', '4', '5', '6', '7', 0, 0, 0, 0, 0, 0, 0, 0,
+    /* 399 CheckBox2      */ 1,
+    /* 400 CheckBox3      */ 1,
+    /* 401 fill           */ 0, 0, 0,
+};
+static_assert(sizeof kDistinctRecord == kRecordSize);
+
+TEST(SettingsRecord, HandWrittenRecordDecodesToItsSettings)
+{
+    const RecordReading reading = decodeRecord(kDistinctRecord, sizeof kDistinctRecord);
+    EXPECT_TRUE(reading.complete);
+    expectSameSettings(reading.settings, distinctSettings());
+}
+
+TEST(SettingsRecord, SettingsEncodeToTheHandWrittenRecord)
+{
+    const SettingsRecordBytes r = encodeRecord(distinctSettings());
+    std::string differing;
+    for (std::size_t offset = 0; offset < kRecordSize; ++offset)
+        if (r[offset] != kDistinctRecord[offset])
+            differing += std::to_string(offset) + ": " + std::to_string(r[offset]) + " instead of " +
+                         std::to_string(kDistinctRecord[offset]) + "; ";
+    EXPECT_EQ(differing, "");
+}
 
 TEST(SettingsRecord, DefaultSettingsGiveTheKnownBytes)
 {
