@@ -171,6 +171,14 @@ void TForm1::applyFrameReading(const FrameReading &reading) {
     }
 }
 
+std::optional<std::string> TForm1::frameToProgram(const std::string &frameRead) const {
+    try {
+        return encodeFrame(frameRead, settings());
+    } catch (const ConversionError &) {
+        return std::nullopt;
+    }
+}
+
 void TForm1::Button1Click() {
     runModuleCommand([this] {
         setEnabled(false);
@@ -184,11 +192,7 @@ void TForm1::Button1Click() {
         } else if (isNoAnswer(answer)) {
             setStatusText(0, kNoAnswer);
         } else if (isFrame(answer)) {
-            std::optional<std::string> edited;
-            try {
-                edited = encodeFrame(answer.toStdString(), settings());
-            } catch (const ConversionError &) {
-            }
+            const std::optional<std::string> edited = frameToProgram(answer.toStdString());
             if (edited) {
                 setStatusText(0, kProgramming);
                 ZapisProcka(QByteArray::fromStdString(*edited));

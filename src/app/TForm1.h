@@ -32,6 +32,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QGroupBox;
@@ -71,6 +73,12 @@ public:
     // --- operations for the commands ----------------------------------------
     // Every field of the model, read through the controls.
     ModuleSettings settings() const;
+    // A module's frame shown in the controls, field by field in the order of
+    // "Odczytaj" (which calls it for every frame it accepts).
+    void applyFrameReading(const FrameReading &reading);
+    // The frame "Programuj" writes: `frameRead` with the window's settings laid
+    // over it; nothing when the settings cannot be encoded.
+    std::optional<std::string> frameToProgram(const std::string &frameRead) const;
     // Status panel 0 … 3 (other numbers are ignored / read as empty).
     void setStatusText(int panel, const QString &text);
     QString statusText(int panel) const;
@@ -224,7 +232,6 @@ private:
     // loss that happened after its last port operation.
     template <class Body>
     void runModuleCommand(Body &&body);
-    void applyFrameReading(const FrameReading &reading);
     bool commandRunning_ = false;
 
     // the model's controls in the order of the field tables
