@@ -88,38 +88,39 @@ std::string byteDifferences(const std::string &expected, const std::string &got,
     return out.str();
 }
 
+// A stretch of a frame (positions) or of a record (offsets) and what it holds.
+struct Stretch {
+    int first, last;
+    const char *name;
+};
+
+std::string nameAt(std::initializer_list<Stretch> table, int at, const char *otherwise) {
+    for (const Stretch &s : table)
+        if (at >= s.first && at <= s.last) return s.name;
+    return otherwise;
+}
+
 // The field of the frame at a position (the layout's table).
 std::string frameFieldAt(int position) {
-    struct Range {
-        int first, last;
-        const char *name;
-    };
-    static const Range table[] = {
-        {10, 11, "CzasPrzel"},      {16, 17, "CzasZas"},       {18, 19, "CzasTest"},       {24, 25, "flag byte"},
-        {26, 27, "CzasClip"},       {28, 137, "event slots"},  {138, 139, "CheckBox3"},    {140, 147, "CLIP lists"},
-        {148, 151, "KodTest"},      {152, 155, "SMS limits"},  {159, 167, "MaskEdit2"},    {171, 179, "Prog1"},
-        {183, 191, "Prog2"},        {195, 203, "MaskEditGlowny"}, {207, 215, "MaskEditZapas"}, {219, 227, "MaskEditClip"},
-        {231, 239, "MaskEditKlient"}, {251, 259, "MaskEdit1"}};
-    for (const Range &r : table)
-        if (position >= r.first && position <= r.last) return r.name;
-    return "carried position";
+    return nameAt({{10, 11, "CzasPrzel"},      {16, 17, "CzasZas"},         {18, 19, "CzasTest"},
+                   {24, 25, "flag byte"},      {26, 27, "CzasClip"},        {28, 137, "event slots"},
+                   {138, 139, "CheckBox3"},    {140, 147, "CLIP lists"},    {148, 151, "KodTest"},
+                   {152, 155, "SMS limits"},   {159, 167, "MaskEdit2"},     {171, 179, "Prog1"},
+                   {183, 191, "Prog2"},        {195, 203, "MaskEditGlowny"}, {207, 215, "MaskEditZapas"},
+                   {219, 227, "MaskEditClip"}, {231, 239, "MaskEditKlient"}, {251, 259, "MaskEdit1"}},
+                  position, "carried position");
 }
 
 // The slot of the settings record at an offset (the record's table).
 std::string recordSlotAt(int offset) {
-    struct Slot {
-        int first, last;
-        const char *name;
-    };
-    static const Slot table[] = {
-        {0, 20, "MaskEdit2"},     {21, 31, "reserved"},      {32, 52, "Prog1"},         {53, 73, "Prog2"},
-        {74, 94, "MaskEditGlowny"}, {95, 115, "MaskEditClip"}, {116, 136, "MaskEditZapas"}, {137, 157, "MaskEditKlient"},
-        {158, 159, "fill"},       {160, 167, "RodzTest/TypTest"}, {168, 173, "KodTest"}, {174, 175, "fill"},
-        {176, 223, "list indexes"}, {224, 328, "event codes"}, {329, 370, "event flags"}, {371, 374, "relays"},
-        {375, 377, "network"},    {378, 398, "MaskEdit1"},   {399, 400, "CheckBox2/3"}, {401, 403, "fill"}};
-    for (const Slot &s : table)
-        if (offset >= s.first && offset <= s.last) return s.name;
-    return "?";
+    return nameAt({{0, 20, "MaskEdit2"},       {21, 31, "reserved"},          {32, 52, "Prog1"},
+                   {53, 73, "Prog2"},          {74, 94, "MaskEditGlowny"},    {95, 115, "MaskEditClip"},
+                   {116, 136, "MaskEditZapas"}, {137, 157, "MaskEditKlient"}, {158, 159, "fill"},
+                   {160, 167, "RodzTest/TypTest"}, {168, 173, "KodTest"},     {174, 175, "fill"},
+                   {176, 223, "list indexes"}, {224, 328, "event codes"},     {329, 370, "event flags"},
+                   {371, 374, "relays"},       {375, 377, "network"},         {378, 398, "MaskEdit1"},
+                   {399, 400, "CheckBox2/3"},  {401, 403, "fill"}},
+                  offset, "?");
 }
 
 // The single-byte characters that generated inputs laid into each kind of box.

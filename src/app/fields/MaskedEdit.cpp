@@ -44,11 +44,13 @@ void MaskedEdit::resetHistory() {
     historyPos_ = cleanPos_ = 0;
 }
 
-void MaskedEdit::recordStep(int cursorBefore, int cursorAfter) {
+void MaskedEdit::applyStep(const TemplateText &t, int cursorBefore, int cursorAfter) {
+    text_ = t;
     history_.erase(history_.begin() + historyPos_ + 1, history_.end());
     if (cleanPos_ > historyPos_) cleanPos_ = -1; // that state cannot come back
     history_.push_back(Step{text_, cursorBefore, cursorAfter});
     ++historyPos_;
+    show(cursorAfter);
 }
 
 void MaskedEdit::keepCursorOffLiterals(int from, int to) {

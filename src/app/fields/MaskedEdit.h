@@ -71,16 +71,17 @@ private:
     void show(int cursor, int anchor = -1);
     // Starts a new history with text_ as its unmodified state.
     void resetHistory();
-    // Records text_ as the result of an editing step that started at `cursorBefore`.
-    void recordStep(int cursorBefore, int cursorAfter);
+    // Makes `t` the text as the result of an editing step, for undo, and shows it.
+    void applyStep(const TemplateText &t, int cursorBefore, int cursorAfter);
     // Qt moves a masked box's cursor off literals when it moves forward.
     void keepCursorOffLiterals(int from, int to);
 
     // Editing (MaskedEditEditing.cpp), each as a masked QLineEdit does it.
     bool editByKey(QKeyEvent *e);
     void insertTyped(const QString &typed);
-    void backspace();
-    void deleteForward();
+    // Backspace (`backward`) or Delete: the selection, or else one position, is emptied.
+    void erase(bool backward);
+    void deleteForward() { erase(false); }
     void undoStep();
     void redoStep();
     void pasteFrom(QClipboard::Mode mode);

@@ -46,36 +46,23 @@ void MaskedEdit::insertTyped(const QString &typed) {
     int cursor = before;
     const bool emptied = emptySelection(t, cursor);
     if (t.type(cursor, typed) == 0 && !emptied) return; // refused: nothing happens
-    text_ = t;
-    recordStep(before, cursor);
-    show(cursor);
+    applyStep(t, before, cursor);
 }
 
-void MaskedEdit::backspace() {
+void MaskedEdit::erase(bool backward) {
     TemplateText t = text_;
     const int before = cursorPosition();
     int cursor = before;
     if (!emptySelection(t, cursor)) {
-        if (cursor == 0) return;
-        cursor = t.previousInput(cursor - 1);
+        if (backward) {
+            if (cursor == 0) return;
+            cursor = t.previousInput(cursor - 1); // the input position before the cursor
+        } else if (cursor >= t.length()) {
+            return;
+        }
         t.clear(cursor, cursor + 1);
     }
-    text_ = t;
-    recordStep(before, cursor);
-    show(cursor);
-}
-
-void MaskedEdit::deleteForward() {
-    TemplateText t = text_;
-    const int before = cursorPosition();
-    int cursor = before;
-    if (!emptySelection(t, cursor)) {
-        if (cursor >= t.length()) return;
-        t.clear(cursor, cursor + 1);
-    }
-    text_ = t;
-    recordStep(before, cursor);
-    show(cursor);
+    applyStep(t, before, cursor);
 }
 
 void MaskedEdit::undoStep() {
@@ -141,7 +128,7 @@ bool MaskedEdit::editByKey(QKeyEvent *e) {
             cursorWordBackward(true);
             deleteForward();
         } else {
-            backspace();
+            erase(true); // Backspace
         }
     } else if (e->key() == Qt::Key_Enter || e->key() == Qt::Key_Return || !typesText(e)) {
         return false;
