@@ -57,16 +57,6 @@ std::optional<FrameReading> decoded(const std::string &frame) {
     }
 }
 
-// The frame read with the window's settings written in, or nothing when the
-// window holds a setting that has no encoding.
-std::optional<std::string> encoded(const std::string &frameRead, const ModuleSettings &s) {
-    try {
-        return encodeFrame(frameRead, s);
-    } catch (const ConversionError &) {
-        return std::nullopt;
-    }
-}
-
 // A line lost after the command's last port operation, reported as the
 // command's own error.
 void raisePendingLineError(TVaComm &comm) {
@@ -199,6 +189,14 @@ void TForm1::applyFrameReading(const FrameReading &reading) {
     }
 }
 
+std::optional<std::string> TForm1::frameToProgram(const std::string &frameRead) const {
+    try {
+        return encodeFrame(frameRead, settings());
+    } catch (const ConversionError &) {
+        return std::nullopt;
+    }
+}
+
 void TForm1::Button1Click() {
     runModuleCommand([this](QString &unfinished) {
         setEnabled(false);
@@ -215,7 +213,7 @@ void TForm1::Button1Click() {
             const std::string frameRead = answer.toStdString();
             if (!decoded(frameRead)) {
                 setStatusText(0, kDamagedData);
-            } else if (const auto edited = encoded(frameRead, settings())) {
+            } else if (const auto edited = frameToProgram(frameRead)) {
                 setStatusText(0, kProgramming);
                 unfinished = writeFailedText(); // the module may hold part of the write
                 ZapisProcka(QByteArray::fromStdString(*edited));

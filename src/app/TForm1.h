@@ -33,6 +33,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QGroupBox;
@@ -72,6 +74,12 @@ public:
     // --- operations for the commands ----------------------------------------
     // Every field of the model, read through the controls.
     ModuleSettings settings() const;
+    // A module's frame shown in the controls, field by field in the order of
+    // "Odczytaj" (which calls it for every frame it accepts).
+    void applyFrameReading(const FrameReading &reading);
+    // The frame "Programuj" writes: `frameRead` with the window's settings laid
+    // over it; nothing when the settings cannot be encoded.
+    std::optional<std::string> frameToProgram(const std::string &frameRead) const;
     // Status panel 0 … 3 (other numbers are ignored / read as empty).
     void setStatusText(int panel, const QString &text);
     QString statusText(int panel) const;
@@ -227,7 +235,6 @@ private:
     // after its last port operation.
     template <class Body>
     void runModuleCommand(Body &&body);
-    void applyFrameReading(const FrameReading &reading);
     bool commandRunning_ = false;
     // Shows the lines of the user's port map that were skipped, once for each
     // set of problems (so once per run while the file stays as it is).

@@ -304,6 +304,39 @@ TEST_F(ModuleCommandsTest, ProgrammingWritesTheWindowIntoTheFrameReadAndKeepsThe
     EXPECT_EQ(boxes.count(), 0);
 }
 
+TEST_F(ModuleCommandsTest, ProgrammingRightAfterAReadGivesTheModuleBackWhatItHeld) {
+    // Letters, punctuation and a space in numbers; a line feed and a byte that
+    // code page 1250 leaves undefined in an event code; "_" and a space as the
+    // test code.
+    QByteArray frame = withText(builtIn, 8, "25");
+    frame = withText(frame, 171, "1234-678 ");
+    frame = withText(frame, 195, "55566677F");
+    frame = withText(frame, 231, "60500A00B");
+    frame = withText(frame, 48, "0A81");
+    frame = withText(frame, 148, "5F20");
+    start({}, frame);
+    openPort();
+    press(w->Button34);
+    ASSERT_EQ(w->statusText(0), kSettingsRead);
+    EXPECT_EQ(w->Prog1->value(), "+481234-678 ");
+    EXPECT_EQ(w->MaskEditGlowny->value(), "+4855566677F");
+    EXPECT_EQ(w->MaskEditKlient->value(), "+4860500A00B");
+    EXPECT_EQ(w->IN1->value(), QString(QChar(0x0A)) + QChar(0x81));
+    EXPECT_EQ(w->KodTest->value(), "_ ");
+
+    press(w->Button1);
+    EXPECT_EQ(w->statusText(0), kWriteDone);
+    const QByteArray held = sim->heldFrame();
+    EXPECT_EQ(at(held, 8, 2), "25");
+    EXPECT_EQ(at(held, 171, 9), "1234-678 ");
+    EXPECT_EQ(at(held, 195, 9), "55566677F");
+    EXPECT_EQ(at(held, 231, 9), "60500A00B");
+    EXPECT_EQ(at(held, 48, 4), "0A81");
+    EXPECT_EQ(at(held, 148, 4), "5F20");
+    // From version 25 on, the read rules give every character back as it was.
+    EXPECT_EQ(held, frame);
+}
+
 TEST_F(ModuleCommandsTest, PinChangeIsRequestedAndMarkedDoneAfterTheVerifiedWrite) {
     start();
     w->CheckBox1->setValue(true);

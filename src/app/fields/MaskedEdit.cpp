@@ -7,77 +7,65 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace zb40 {
-namespace {
 
-struct TemplateInfo {
-    const char *mask;           // every input position optional: the program checks "required"
-    char blank;
-    std::vector<int> required;
-    bool hidden;
-};
-
-TemplateInfo infoFor(MaskTemplate kind) {
-    switch (kind) {
-    case MaskTemplate::Phone: return {"+48000000000", '_', {3, 4, 5, 6, 7, 8, 9, 10, 11}, false};
-    case MaskTemplate::DigitPin: return {"0000", '_', {0, 1, 2, 3}, true};
-    case MaskTemplate::AnyPin: return {"xxxx", '_', {0, 1, 2, 3}, true};
-    case MaskTemplate::EventCode: return {"xx", ' ', {0, 1}, false};
-    case MaskTemplate::TestCode: return {"xx", '_', {}, false};
-    }
-    return {"", ' ', {}, false};
-}
-
-} // namespace
-
-MaskedEdit::MaskedEdit(MaskTemplate kind, QWidget *parent) : QLineEdit(parent), kind_(kind) {
-    const TemplateInfo info = infoFor(kind);
-    blank_ = QLatin1Char(info.blank);
-    length_ = int(qstrlen(info.mask));
-    required_ = info.required;
-    setInputMask(QString::fromLatin1(info.mask) + QLatin1Char(';') + blank_);
-    if (info.hidden) setEchoMode(QLineEdit::Password);
+MaskedEdit::MaskedEdit(MaskTemplate kind, QWidget *parent)
+    : QLineEdit(parent), text_(kind), onEntry_(kind) {
+    if (text_.hidden()) setEchoMode(QLineEdit::Password);
+    setAcceptDrops(false); // a drop would insert instead of overwriting
+    // Whatever changes the drawn text other than show() is put back.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!showing_) show(std::clamp(cursorPosition(), 0, text_.length()));
+    });
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this](int from, int to) {
+        if (!showing_) keepCursorOffLiterals(from, to);
+    });
+    resetHistory();
+    show(text_.length());
     LeaveRefusalFilter::ensureInstalled();
 }
 
-QString MaskedEdit::displayedValue() const {
-    // With Password echo displayText() shows the masking characters: read it in
-    // Normal mode (cursor, modified flag and undo stay as they are).
-    if (echoMode() == QLineEdit::Normal) return displayText();
-    auto *self = const_cast<MaskedEdit *>(this);
-    const bool blocked = self->blockSignals(true);
-    const bool updates = self->updatesEnabled();
-    self->setUpdatesEnabled(false);
-    self->setEchoMode(QLineEdit::Normal);
-    QString shown = displayText();
-    self->setEchoMode(QLineEdit::Password);
-    self->setUpdatesEnabled(updates);
-    self->blockSignals(blocked);
-    return shown;
+void MaskedEdit::show(int cursor, int anchor) {
+    const bool was = showing_;
+    showing_ = true;
+    if (text() != text_.shown()) setText(text_.shown());
+    if (anchor >= 0 && anchor != cursor)
+        setSelection(anchor, cursor - anchor);
+    else
+        setCursorPosition(cursor);
+    setModified(historyPos_ != cleanPos_);
+    showing_ = was;
 }
 
-QString MaskedEdit::value() const {
-    QString v = displayedValue();
-    v.replace(blank_, QLatin1Char(' '));
-    return v;
+void MaskedEdit::resetHistory() {
+    history_.assign(1, Step{text_, 0, 0});
+    historyPos_ = cleanPos_ = 0;
 }
 
-void MaskedEdit::layOut(const QString &text) {
-    QString t = text;
-    t.replace(QLatin1Char(' '), blank_);
-    setText(t);
+void MaskedEdit::applyStep(const TemplateText &t, int cursorBefore, int cursorAfter) {
+    text_ = t;
+    history_.erase(history_.begin() + historyPos_ + 1, history_.end());
+    if (cleanPos_ > historyPos_) cleanPos_ = -1; // that state cannot come back
+    history_.push_back(Step{text_, cursorBefore, cursorAfter});
+    ++historyPos_;
+    show(cursorAfter);
+}
+
+void MaskedEdit::keepCursorOffLiterals(int from, int to) {
+    const int target = to > from ? text_.nextInput(to) : text_.previousInput(to);
+    if (target == to) return;
+    // Keep the selection's other end where it is.
+    const int anchor = !hasSelectedText() ? -1 : (to == selectionStart() ? selectionEnd() : selectionStart());
+    show(target, anchor);
 }
 
 void MaskedEdit::setValue(const QString &text) {
-    layOut(text);
-    textOnEntry_ = value();
-}
-
-int MaskedEdit::firstFailing() const {
-    const QString v = value();
-    for (int p : required_)
-        if (p >= v.size() || v.at(p) == QLatin1Char(' ')) return p;
-    return -1;
+    text_.layIn(text);
+    onEntry_ = text_;
+    resetHistory();
+    show(text_.length());
 }
 
 bool MaskedEdit::refusesToLeave() const { return isModified() && firstFailing() >= 0; }
@@ -94,8 +82,13 @@ void MaskedEdit::refuseLeaving(bool beep) {
 void MaskedEdit::focusInEvent(QFocusEvent *e) {
     // A box coming back with the user's unfinished change keeps the text it had
     // before that change as the one Escape returns to.
-    if (!isModified()) textOnEntry_ = value();
+    if (!isModified()) onEntry_ = text_;
     QLineEdit::focusInEvent(e);
+    // Tabbed into, a masked box puts its cursor on the first input position
+    // instead of selecting everything.
+    const Qt::FocusReason r = e->reason();
+    if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason)
+        show(text_.nextInput(0));
 }
 
 void MaskedEdit::focusOutEvent(QFocusEvent *e) {
@@ -114,15 +107,25 @@ void MaskedEdit::focusOutEvent(QFocusEvent *e) {
         });
         return;
     }
-    if (firstFailing() < 0) setModified(false); // a complete text was accepted
+    if (firstFailing() < 0) { // a complete text was accepted
+        cleanPos_ = historyPos_;
+        setModified(false);
+    }
 }
 
 void MaskedEdit::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && isModified()) {
-        layOut(textOnEntry_);
+        text_ = onEntry_;
+        resetHistory();
+        show(text_.length());
         e->accept();
         return;
     }
+    if (!isReadOnly() && editByKey(e)) {
+        e->accept();
+        return;
+    }
+    // Moving, selecting, copying: the line edit's own business.
     QLineEdit::keyPressEvent(e);
 }
 
