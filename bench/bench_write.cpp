@@ -8,15 +8,14 @@
 // (about the round trip of a real line at 9600 bit/s):
 //   module_2ms_overhead_ms_per_character, module_2ms_cpu_share_percent
 // Targets: below 0.5 ms overhead per character, below 10 % CPU.
+#include "link/EventLoopClock.h"
 #include "link/FrameTransactions.h"
 #include "link/TVaComm.h"
-#include "link/TransactionHost.h"
 
 #include "SimulatorProcess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -31,15 +30,11 @@ double cpuSeconds() {
 }
 
 // Takes the time and CPU at the first and the last acknowledged position.
-class TimingHost : public zb40::TransactionHost {
+class TimingListener : public zb40::TransactionListener {
 public:
     double wallStart = 0, wallEnd = 0, cpuStart = 0, cpuEnd = 0;
-    QString panels[4];
 
-    void setStatusText(int panel, const QString &text) override { panels[panel] = text; }
-    QString statusText(int panel) const override { return panels[panel]; }
-    QString oldPinText() const override { return QStringLiteral("5826"); }
-    void setProgress(int position) override {
+    void characterAcknowledged(int position) override {
         if (position == 6) {
             wallStart = clock_.nsecsElapsed() / 1e9;
             cpuStart = cpuSeconds();
@@ -48,10 +43,7 @@ public:
             cpuEnd = cpuSeconds();
         }
     }
-    void clearPinChange() override {}
-    void showMessage(const QString &text) override { std::fprintf(stderr, "box: %s\n", qPrintable(text)); }
-
-    TimingHost() { clock_.start(); }
+    TimingListener() { clock_.start(); }
 
 private:
     QElapsedTimer clock_;
@@ -77,24 +69,22 @@ bool measure(const QStringList &options, Figures &figures) {
     const QByteArray frame = zb40test::SimulatorProcess::builtInFrame();
 
     zb40::TVaComm comm;
-    QTimer timer3;
-    timer3.setInterval(2000);
-    timer3.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer3, &QTimer::timeout, &timer3, &QTimer::stop);
+    zb40::EventLoopClock clock;
 
     double wall = 0, cpu = 0;
     try {
         comm.OpenPort();
         for (int run = 0; run < kRuns; ++run) {
-            TimingHost host;
-            zb40::FrameTransactions transactions(comm, timer3, host);
-            transactions.ZapisProcka(frame);
-            if (host.panels[0] != QString::fromUtf8("Programowanie zakończone !")) {
-                std::fprintf(stderr, "bench_write: the write failed: %s\n", qPrintable(host.panels[0]));
+            TimingListener listener;
+            zb40::FrameTransactions transactions(comm, clock, listener);
+            const zb40::WriteOutcome write = transactions.ZapisProcka(frame, QStringLiteral("5826"));
+            if (write.result != zb40::WriteOutcome::Verified) {
+                std::fprintf(stderr, "bench_write: the write was not verified (outcome %d, position %d)\n",
+                             int(write.result), write.position);
                 return false;
             }
-            const double w = host.wallEnd - host.wallStart;
-            const double c = host.cpuEnd - host.cpuStart;
+            const double w = listener.wallEnd - listener.wallStart;
+            const double c = listener.cpuEnd - listener.cpuStart;
             wall += w;
             cpu += c;
             std::fprintf(stderr, "  %s run %d: %.3f ms per character, CPU %.1f %%\n",

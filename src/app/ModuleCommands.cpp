@@ -5,6 +5,7 @@
 #include "app/TForm1.h"
 
 #include "app/ErrorHandler.h"
+#include "app/ModuleCommandTexts.h"
 #include "app/fields/ChoiceButton.h"
 #include "app/fields/FlagBox.h"
 #include "app/fields/ListChoice.h"
@@ -14,7 +15,7 @@
 #include "frame/ModuleSettingsFields.h"
 #include "frame/ParameterFrame.h"
 #include "link/EVaCommError.h"
-#include "link/FrameTransactions.h"
+#include "link/TransactionOutcomes.h"
 #include "link/TVaComm.h"
 
 #include <QMetaObject>
@@ -26,27 +27,22 @@ namespace zb40 {
 
 namespace {
 
-const QString kSettingsRead = QStringLiteral("Ustawienia odczytane");
-const QString kWrongPin = QStringLiteral("Błędny kod PIN... popraw i spróbuj ponownie !");
-const QString kNoCommunication = QStringLiteral("Brak komunikacji ! Sprawdź podłączenie i spróbuj jeszcze raz");
-const QString kNoAnswer = QStringLiteral("Brak odpowiedzi ! Spróbuj jeszcze raz !");
-const QString kProgramming = QStringLiteral("Programowanie... proszę czekać !!!");
-// A frame that does not decode is shown nowhere and written back nowhere, and a
-// window that cannot be encoded is not sent: a half-applied read or a
-// half-edited frame would put a mixture of old and new settings into the next
-// write, and a frame damaged on its way would carry the damage back into the
-// module in the positions that the window does not edit.
-const QString kDamagedData = QStringLiteral("Błędne dane z modułu ! Spróbuj jeszcze raz");
-const QString kCannotProgram = QStringLiteral("Nie można zaprogramować: popraw ustawienia i spróbuj ponownie !");
-
 QString fromUtf8(const std::string &s) { return QString::fromStdString(s); }
 
-// What the read transaction handed back, told apart by its first four characters.
-bool isFrame(const QByteArray &answer) {
-    return answer.startsWith(QByteArray(frame::kDataTag.data(), qsizetype(frame::kDataTag.size())));
+// What a command makes of a read. The commands tell a module's answer by its
+// first four characters, so an accepted frame that begins like a refusal
+// ("ZLYP", "XXXX") counts as one.
+enum class ReadSeen { Settings, WrongPin, NoAnswer, Other };
+
+ReadSeen seen(const ReadOutcome &read) {
+    if (read.result == ReadOutcome::WrongPin) return ReadSeen::WrongPin;
+    if (read.result == ReadOutcome::NoAnswer) return ReadSeen::NoAnswer;
+    const QByteArray tag = read.frame.left(4);
+    if (tag == QByteArray(frame::kDataTag.data(), qsizetype(frame::kDataTag.size()))) return ReadSeen::Settings;
+    if (tag == "ZLYP") return ReadSeen::WrongPin;
+    if (tag == "XXXX") return ReadSeen::NoAnswer;
+    return ReadSeen::Other;
 }
-bool isWrongPin(const QByteArray &answer) { return answer.startsWith(wrongPinResult().left(4)); }
-bool isNoAnswer(const QByteArray &answer) { return answer.startsWith(noFrameResult().left(4)); }
 
 // The settings a frame holds, or nothing when one of its fields has no meaning.
 std::optional<FrameReading> decoded(const std::string &frame) {
@@ -69,7 +65,7 @@ template <class Body>
 void TForm1::runModuleCommand(Body &&body) {
     // What status panel 0 says when a port error ends the command half-way;
     // the command moves it on as it goes.
-    QString unfinished = kNoCommunication;
+    QString unfinished = text::kNoCommunication;
     commandRunning_ = true;
     try {
         body(unfinished);
@@ -99,24 +95,28 @@ void TForm1::Button34Click() {
         setEnabled(false);
         setStatusText(2, QString());
         setStatusText(3, QString());
-        const QByteArray answer = OdczytProcka();
+        const ReadOutcome read = OdczytProcka();
         Delay(10000);
 
-        const std::string state = stateStatusText(answerState(answer.toStdString()));
-        if (!state.empty()) setStatusText(2, fromUtf8(state));
+        // The state of an accepted frame; a refused read shows none.
+        if (read.result == ReadOutcome::Frame) {
+            const std::string state = stateStatusText(read.state.toStdString());
+            if (!state.empty()) setStatusText(2, fromUtf8(state));
+        }
 
-        if (isFrame(answer)) {
+        switch (seen(read)) {
+        case ReadSeen::Settings:
             // The whole frame is decoded before any control changes.
-            if (const auto reading = decoded(answer.toStdString())) {
+            if (const auto reading = decoded(read.frame.toStdString())) {
                 applyFrameReading(*reading);
-                setStatusText(0, kSettingsRead);
+                setStatusText(0, text::kSettingsRead);
             } else {
-                setStatusText(0, kDamagedData);
+                setStatusText(0, text::kDamagedData);
             }
-        } else if (isWrongPin(answer)) {
-            setStatusText(0, kWrongPin);
-        } else if (isNoAnswer(answer)) {
-            setStatusText(0, kNoCommunication);
+            break;
+        case ReadSeen::WrongPin: setStatusText(0, text::kWrongPin); break;
+        case ReadSeen::NoAnswer: setStatusText(0, text::kNoCommunication); break;
+        case ReadSeen::Other: break;
         }
         setEnabled(true);
     });
@@ -203,23 +203,25 @@ void TForm1::Button1Click() {
         setStatusText(2, QString());
         setStatusText(3, QStringLiteral(" "));
         VaComm1->TakeReceived(); // whatever came before is no answer of this command
-        const QByteArray answer = OdczytProcka();
+        const ReadOutcome read = OdczytProcka();
 
-        if (isWrongPin(answer)) {
-            setStatusText(0, kWrongPin);
-        } else if (isNoAnswer(answer)) {
-            setStatusText(0, kNoAnswer);
-        } else if (isFrame(answer)) {
-            const std::string frameRead = answer.toStdString();
+        switch (seen(read)) {
+        case ReadSeen::WrongPin: setStatusText(0, text::kWrongPin); break;
+        case ReadSeen::NoAnswer: setStatusText(0, text::kNoAnswer); break;
+        case ReadSeen::Settings: {
+            const std::string frameRead = read.frame.toStdString();
             if (!decoded(frameRead)) {
-                setStatusText(0, kDamagedData);
+                setStatusText(0, text::kDamagedData);
             } else if (const auto edited = frameToProgram(frameRead)) {
-                setStatusText(0, kProgramming);
-                unfinished = writeFailedText(); // the module may hold part of the write
+                setStatusText(0, text::kProgramming);
+                unfinished = text::kWriteFailed; // the module may hold part of the write
                 ZapisProcka(QByteArray::fromStdString(*edited));
             } else {
-                setStatusText(0, kCannotProgram);
+                setStatusText(0, text::kCannotProgram);
             }
+            break;
+        }
+        case ReadSeen::Other: break;
         }
         setEnabled(true);
     });

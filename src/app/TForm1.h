@@ -21,10 +21,10 @@
 //   SettingsFileCommands.cpp  Odczyt, Zapis
 //   PortReactions.cpp      VaComm1 and the port reactions (ButtonInitClick … lineLost)
 //   ModuleCommands.cpp     "Odczytaj" (Button34Click) and "Programuj" (Button1Click)
-//   TransactionHostImpl.cpp   the frame transactions, Delay, and the window as their host
+//   WindowTransactions.cpp    the frame transactions on VaComm1, Delay, Postep
 #include "app/SingleInstance.h"
 #include "frame/ModuleSettings.h"
-#include "link/TransactionHost.h" // serial link and module commands
+#include "link/TransactionOutcomes.h" // serial link and module commands
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -56,7 +56,7 @@ class PortBox;
 class TVaComm;
 struct FrameReading;
 
-class TForm1 : public QMainWindow, public TransactionHost {
+class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     // Client area of the window, fixed.
@@ -129,18 +129,16 @@ public:
     // "Odczytaj" and "Programuj".
     void Button34Click();
     void Button1Click();
-    // The frame transactions with the module on VaComm1, the window as their host.
-    QByteArray OdczytProcka();
+    // The frame transactions with the module on VaComm1, shown in the window:
+    // the read hands its outcome to the command; the write shows its own.
+    ReadOutcome OdczytProcka();
     void ZapisProcka(const QByteArray &frame);
     // The program's wait (n/20 ms in 20 ms slices, events processed).
     void Delay(int n);
     // True while "Odczytaj" or "Programuj" runs.
     bool moduleCommandRunning() const { return commandRunning_; }
-    // TransactionHost (setStatusText and statusText are above).
-    QString oldPinText() const override;
-    void setProgress(int position) override;
-    void clearPinChange() override;
-    void showMessage(const QString &text) override;
+    // Position of Postep (positions past its range show a full bar).
+    void setProgress(int position);
 
     // --- reactions -------------------------------------------------------------
     void FormCreate();

@@ -5,7 +5,6 @@
 #include "frame/ModuleSettings.h"
 
 #include <string>
-#include <string_view>
 
 namespace zb40 {
 
@@ -42,17 +41,5 @@ std::string encodeFrame(const std::string &frameRead, const ModuleSettings &s);
 
 // Positions 6-7 of an answer of the read transaction ("" when it is shorter).
 std::string answerState(const std::string &answer);
-
-// Status-bar text of a module state: "  INIT" for "AA" and "55", "  Z_PIN" for
-// "03", empty (nothing to show) for any other state.
-std::string stateStatusText(std::string_view state);
-
-// Status-bar suffix of a network: "  -  PLUS GSM", "  -  GSM IDEA",
-// "  -  ERA GSM", empty for Network::None.
-std::string networkStatusText(Network network);
-
-// The whole version panel text after a read: "Wersja: " + version + network
-// suffix; empty when the frame selects no network.
-std::string versionStatusText(const FrameReading &reading);
 
 } // namespace zb40

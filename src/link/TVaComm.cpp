@@ -79,7 +79,7 @@ int lineGoneCode([[maybe_unused]] int fd, QSerialPort::SerialPortError error, in
 
 } // namespace
 
-TVaComm::TVaComm(QObject *parent) : QObject(parent) {
+TVaComm::TVaComm(QObject *parent) : SerialLine(parent) {
     port_.setReadBufferSize(kReadBufferSize);
     // Direct connection: errno still belongs to the failed call here.
     connect(&port_, &QSerialPort::errorOccurred, this, &TVaComm::onPortError, Qt::DirectConnection);

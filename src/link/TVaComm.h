@@ -1,7 +1,7 @@
 #pragma once
-// The serial port component of the main window (instance VaComm1): one COM
-// port, opened exclusively at 9600 bit/s 8N1 without handshake, DTR on, RTS off,
-// receive queue 8096 bytes. Every failure is raised as EVaCommError.
+// The serial port component: one COM port, opened exclusively at 9600 bit/s 8N1
+// without handshake, DTR on, RTS off, receive queue 8096 bytes. Every failure
+// is raised as EVaCommError. It is the program's SerialLine.
 //
 // Received bytes are collected by QSerialPort while the program processes
 // events (every wait of the program does: Delay and the acknowledgement wait)
@@ -16,9 +16,9 @@
 // takePendingError() only while no module command runs: a running command
 // gets the error from its next port operation.
 #include "link/EVaCommError.h"
+#include "link/SerialLine.h"
 
 #include <QByteArray>
-#include <QObject>
 #include <QSerialPort>
 #include <QString>
 
@@ -26,7 +26,7 @@
 
 namespace zb40 {
 
-class TVaComm : public QObject {
+class TVaComm : public SerialLine {
     Q_OBJECT
 public:
     static constexpr int kReadBufferSize = 8096;
@@ -50,12 +50,12 @@ public:
     // Hands every byte to the line, waiting at most 1000 ms for room in the
     // output queue; returns false when the time ran out before all were taken.
     // Raises "Write error (<code>), <text>" (a closed port: code 9, EBADF).
-    bool SendText(const QByteArray &text);
+    bool SendText(const QByteArray &text) override;
     // Everything received and not yet taken, removed from the queue; never waits.
     // A closed port raises "Read error (9), <text>".
-    QByteArray TakeReceived();
+    QByteArray TakeReceived() override;
     // Bytes received and not yet taken; 0 when the port is closed.
-    int ReceivedCount();
+    int ReceivedCount() override;
 
     unsigned PortNum() const { return portNum_; }
     // Refused with "Can't perform this operation while port is open" when the
@@ -75,10 +75,8 @@ public:
 signals:
     void OnOpen();
     void OnClose();
-    // The line hung up while open; the device has been released and OnClose has run.
-    void lineLost();
-    // New bytes are waiting (QSerialPort::readyRead).
-    void dataReceived();
+    // and from SerialLine: dataReceived (QSerialPort::readyRead) and lineLost
+    // (the line hung up while open; the device is released, OnClose has run).
 
 private:
     void onPortError(QSerialPort::SerialPortError error);

@@ -242,7 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedCase{"ReadWithWrongPin", false, "DANE", "1111", kWrongPin, ""},
                       RefusedCase{"ProgramWithWrongPin", true, "DANE", "5825", kWrongPin, " "},
                       RefusedCase{"ReadOfAnotherTag", false, "DANX", "5826", kVerifying, ""},
-                      RefusedCase{"ProgramAfterAnotherTag", true, "INNE", "5826", kVerifying, " "}),
+                      RefusedCase{"ProgramAfterAnotherTag", true, "INNE", "5826", kVerifying, " "},
+                      // A frame is told from a refusal by its first four characters alone.
+                      RefusedCase{"ReadOfAFrameTaggedLikeAWrongPin", false, "ZLYP", "5826", kWrongPin, ""},
+                      RefusedCase{"ProgramAfterAFrameTaggedLikeNoAnswer", true, "XXXX", "5826", kNoAnswer, " "}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // About 21 s each: twelve read attempts of about 1.76 s.

@@ -316,23 +316,11 @@ TEST(ParameterFrame, RefusesFramesOfAnotherLengthAndABadVersionWhenWriting)
     EXPECT_THROW(encodeFrame(frame, badType), ConversionError);
 }
 
-TEST(StatusTexts, StateVersionAndNetwork)
+TEST(ParameterFrame, AnswerStateIsPositionsSixAndSeven)
 {
-    EXPECT_EQ(stateStatusText("AA"), "  INIT");
-    EXPECT_EQ(stateStatusText("55"), "  INIT");
-    EXPECT_EQ(stateStatusText("03"), "  Z_PIN");
-    EXPECT_EQ(stateStatusText("00"), "");
-    EXPECT_EQ(stateStatusText(""), "");
     EXPECT_EQ(answerState(canonicalFrame()), "55");
     EXPECT_EQ(answerState("ZLYP"), "");
     EXPECT_EQ(answerState(std::string(26, 'X')), "XX");
-
-    EXPECT_EQ(networkStatusText(Network::Plus), "  -  PLUS GSM");
-    EXPECT_EQ(networkStatusText(Network::Idea), "  -  GSM IDEA");
-    EXPECT_EQ(networkStatusText(Network::Era), "  -  ERA GSM");
-    EXPECT_EQ(networkStatusText(Network::None), "");
-    EXPECT_EQ(versionStatusText(decodeFrame(canonicalFrame())), "Wersja: 25  -  GSM IDEA");
-    EXPECT_EQ(versionStatusText(decodeFrame(withAt(canonicalFrame(), 24, "C0"))), "");
 }
 
 } // namespace

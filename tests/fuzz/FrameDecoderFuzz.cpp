@@ -118,6 +118,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         exercise(fitted, pinChange);
     }
     (void)answerState(input);
-    (void)stateStatusText(answerState(input));
     return 0;
 }

@@ -1,39 +1,33 @@
-// The read and write transactions against the module simulator on a real
-// pseudo-terminal, through TVaComm and QSerialPort.
+// The read and write transactions against the module simulator's protocol in
+// this process, on simulated time: what they hand back, what they report on
+// the way, what the module received and holds, and how much time went by.
 #include "link/EVaCommError.h"
 #include "link/FrameTransactions.h"
-#include "link/TVaComm.h"
 
-#include "RecordingHost.h"
-#include "SimulatorProcess.h"
-
-#include <QElapsedTimer>
-#include <QSignalSpy>
-#include <QTest>
-#include <QTimer>
+#include "InProcessModule.h"
+#include "RecordingListener.h"
+#include "SimulatedClock.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 using zb40::EVaCommError;
 using zb40::FrameTransactions;
-using zb40::TVaComm;
-using zb40test::SimulatorProcess;
+using zb40::ReadOutcome;
+using zb40::WriteOutcome;
+using zb40sim::ModuleBehaviour;
+using zb40test::InProcessModule;
+using zb40test::SimulatedClock;
 
 namespace {
 
-const QString kWaiting = QString::fromUtf8("Oczekiwanie na odpowiedź z modułu.");
-const QString kVerifying = QStringLiteral("Weryfikacja...");
-const QString kNoReady = QString::fromUtf8("Brak odpowiedzi z modułu... sprawdź podłączenie!");
-const QString kUnexpected = QString::fromUtf8("Wystąpił nieoczekiwany błąd !!!");
-const QString kBroken = QString::fromUtf8("Połączenie z nadajnikiem zostało przerwane w trakcie programowania !!!");
-const QString kWriteFailed = QString::fromUtf8("Wystąpił błąd podczas programowania !");
-const QString kWriteDone = QString::fromUtf8("Programowanie zakończone !");
+const QByteArray kReadRequest("#*OD#\n");
+const QByteArray kWriteRequest("#*ZP#");
 
 // The frame with `text` laid over it from `position` (counted from 1).
 QByteArray withText(QByteArray frame, int position, const QByteArray &text) {
@@ -41,63 +35,85 @@ QByteArray withText(QByteArray frame, int position, const QByteArray &text) {
     return frame;
 }
 
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+QStringList readSteps(const QStringList &last, int unanswered = 0) {
+    QStringList steps{"read"};
+    for (int i = 0; i < unanswered; ++i) steps << "unanswered";
+    return steps + last;
+}
+
+QString lineError(const char *prefix, int code) {
+    return QString::fromLatin1(prefix) + " (" + QString::number(code) + "), " + QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The message of the line error that `step` raises; nothing when it raises none.
+template <class Step>
+std::optional<QString> errorOf(Step &&step) {
+    try {
+        step();
+    } catch (const EVaCommError &e) {
+        return e.message();
+    }
+    return std::nullopt;
 }
 
 class FrameTransactionsTest : public ::testing::Test {
 protected:
-    // Starts a module with these zb40sim options and opens the port to it.
-    // sliceMs: length of Delay's slices (20 = real time).
-    void connectModule(const QStringList &options = {}, const QByteArray &frame = {}, int sliceMs = 20) {
-        sim = std::make_unique<SimulatorProcess>(SimulatorProcess::Options{1, options, frame});
-        QString error;
-        ASSERT_TRUE(sim->start(&error)) << error.toStdString();
-        comm.OpenPort();
-        timer3.setInterval(2000);
-        timer3.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer3, &QTimer::timeout, &timer3, &QTimer::stop); // Timer3Timer
-        zb40::SleepSlice sleeper = zb40::sleepSliceInEventLoop;
-        if (sliceMs != 20) sleeper = [sliceMs](int) { zb40::sleepSliceInEventLoop(sliceMs); };
-        transactions = std::make_unique<FrameTransactions>(comm, timer3, host, sleeper);
+    void connectModule(ModuleBehaviour behaviour = {}, const QByteArray &frame = {}) {
+        module = std::make_unique<InProcessModule>(std::move(behaviour), frame);
+        clock = std::make_unique<SimulatedClock>(*module);
+        transactions = std::make_unique<FrameTransactions>(*module, *clock, listener);
     }
+    static ModuleBehaviour behaving(void (*change)(ModuleBehaviour &)) {
+        ModuleBehaviour b;
+        change(b);
+        return b;
+    }
+    qint64 elapsedMs() const { return qint64(module->elapsed().count()); }
 
-    const QByteArray builtIn = SimulatorProcess::builtInFrame();
-    std::unique_ptr<SimulatorProcess> sim;
-    TVaComm comm;
-    QTimer timer3;
-    RecordingHost host;
+    const QByteArray builtIn = InProcessModule::builtInFrame();
+    const QString pin = QStringLiteral("5826");
+    std::unique_ptr<InProcessModule> module;
+    std::unique_ptr<SimulatedClock> clock;
+    RecordingListener listener{[this] { return elapsedMs(); }};
     std::unique_ptr<FrameTransactions> transactions;
 };
 
 TEST_F(FrameTransactionsTest, ReadAcceptsTheFirstAnswerUnchanged) {
     ASSERT_EQ(builtIn.size(), 261);
     connectModule();
-    EXPECT_EQ(transactions->OdczytProcka(), builtIn);
-    EXPECT_EQ(host.panels[0], kVerifying);
-    EXPECT_EQ(host.panels[2], "");
-    EXPECT_EQ(sim->eventCount("read request"), 1);
+    const ReadOutcome read = transactions->OdczytProcka(pin);
+    EXPECT_EQ(read.result, ReadOutcome::Frame);
+    EXPECT_EQ(read.frame, builtIn);
+    EXPECT_EQ(read.state, "00");
+    EXPECT_EQ(listener.steps, readSteps({"frame 00", "accepted"}));
+    EXPECT_EQ(module->eventCount("read request"), 1);
+    EXPECT_EQ(module->receivedBytes(), kReadRequest);
+    EXPECT_EQ(elapsedMs(), 1000); // one wait of 50 slices of 20 ms
 }
 
 TEST_F(FrameTransactionsTest, AnswerFollowedByCrLfCountsAsNoAnswer) {
-    connectModule({"--crlf"}, {}, 5); // 263 characters every time; shortened slices
-    EXPECT_EQ(transactions->OdczytProcka(), QByteArray(26, 'X'));
-    EXPECT_EQ(sim->eventCount("read request"), 12);
-    EXPECT_EQ(host.panels[0], kWaiting + QString(12, '.'));
+    connectModule(behaving([](ModuleBehaviour &b) { b.crlf = true; })); // 263 characters every time
+    const ReadOutcome read = transactions->OdczytProcka(pin);
+    EXPECT_EQ(read.result, ReadOutcome::NoAnswer);
+    EXPECT_TRUE(read.frame.isEmpty());
+    EXPECT_EQ(module->eventCount("read request"), 12);
+    EXPECT_EQ(listener.steps, readSteps({}, 12));
 }
 
-TEST_F(FrameTransactionsTest, SilentModuleIsGivenUpAfterTwelveAttemptsInRealTime) {
-    connectModule({"--silent"});
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(transactions->OdczytProcka(), QByteArray(26, 'X'));
-    const qint64 ms = clock.elapsed();
-    EXPECT_EQ(host.panels[0], kWaiting + QString(12, '.'));
-    EXPECT_EQ(sim->eventCount("read request"), 12);
-    EXPECT_GE(ms, 21000); // 12 x (50 + 38) slices of 20 ms = 21.12 s nominal
-    EXPECT_LT(ms, 40000);
+TEST_F(FrameTransactionsTest, SilentModuleIsGivenUpAfterTwelveAttemptsOfAboutOnePointSevenSixSeconds) {
+    connectModule(behaving([](ModuleBehaviour &b) { b.silent = true; }));
+    const ReadOutcome read = transactions->OdczytProcka(pin);
+    EXPECT_EQ(read.result, ReadOutcome::NoAnswer);
+    EXPECT_EQ(listener.steps, readSteps({}, 12));
+    EXPECT_EQ(module->eventCount("read request"), 12);
+    EXPECT_EQ(module->receivedBytes(), kReadRequest.repeated(12));
+    EXPECT_EQ(elapsedMs(), 12 * (50 + 38) * 20); // 21.12 s
+}
+
+TEST_F(FrameTransactionsTest, LineLostWhileReadingEndsTheReadWithTheLinesError) {
+    connectModule(behaving([](ModuleBehaviour &b) { b.hangupAtRead = 1; }));
+    EXPECT_EQ(errorOf([&] { transactions->OdczytProcka(pin); }), lineError("Read error", EIO));
+    EXPECT_EQ(listener.steps, readSteps({}));
 }
 
 struct PinCase {
@@ -116,11 +132,13 @@ TEST_P(ReadPin, FrameIsHandedBackOnlyWithTheTypedPin) {
     const PinCase &c = GetParam();
     const QByteArray frame = withText(withText(builtIn, 6, c.state), 12, c.pin);
     connectModule({}, frame);
-    host.oldPin = c.oldPin;
-    const QByteArray result = transactions->OdczytProcka();
-    EXPECT_EQ(result, c.accepted ? frame : QByteArray("ZLYP"));
-    EXPECT_EQ(host.panels[0], c.accepted ? kVerifying : kWaiting);
-    EXPECT_EQ(host.panels[2], c.state == "03" ? QStringLiteral("  Z_PIN") : QString());
+    const ReadOutcome read = transactions->OdczytProcka(c.oldPin);
+    EXPECT_EQ(read.result, c.accepted ? ReadOutcome::Frame : ReadOutcome::WrongPin);
+    EXPECT_EQ(read.frame, c.accepted ? frame : QByteArray());
+    EXPECT_EQ(read.state, c.state);
+    // The state is reported before the PIN is compared, whatever the PIN.
+    const QString arrived = "frame " + QString::fromLatin1(c.state);
+    EXPECT_EQ(listener.steps, c.accepted ? readSteps({arrived, "accepted"}) : readSteps({arrived}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,44 +155,53 @@ INSTANTIATE_TEST_SUITE_P(
 class WriteRequestAnswer : public FrameTransactionsTest, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(WriteRequestAnswer, OtherThanOneOSendsNothing) {
-    connectModule({"--write-answer", QString::fromLatin1(GetParam())});
-    host.progress << 17; // Postep before the command
-    transactions->ZapisProcka(builtIn);
-    EXPECT_EQ(host.panels[0], kNoReady);
-    QTest::qWait(100); // anything sent would have reached the module by now
-    EXPECT_EQ(sim->receivedBytes(), "#*ZP#");
-    EXPECT_EQ(host.progress, QList<int>{17});
-    EXPECT_EQ(host.pinChangeClears, 0);
+    ModuleBehaviour b;
+    b.writeAnswer = GetParam();
+    connectModule(b);
+    const WriteOutcome write = transactions->ZapisProcka(builtIn, pin);
+    EXPECT_EQ(write.result, WriteOutcome::NoReadyAnswer);
+    EXPECT_EQ(module->receivedBytes(), kWriteRequest);
+    EXPECT_TRUE(listener.progress.isEmpty());
+    EXPECT_TRUE(listener.steps.isEmpty());
 }
 
-// Escaped for zb40sim: "O" CR LF, nothing, another letter, two O.
-INSTANTIATE_TEST_SUITE_P(Answers, WriteRequestAnswer, ::testing::Values("O\\r\\n", "", "X", "OO"));
+// "O" CR LF, nothing, another letter, two O.
+INSTANTIATE_TEST_SUITE_P(Answers, WriteRequestAnswer, ::testing::Values("O\r\n", "", "X", "OO"));
 
 TEST_F(FrameTransactionsTest, UnacknowledgedCharacterTimesOutAfterTwoSeconds) {
-    connectModule({"--stop-ack-after", "99"});
-    transactions->ZapisProcka(builtIn);
+    connectModule(behaving([](ModuleBehaviour &b) { b.stopAckAfter = 99; }));
+    const WriteOutcome write = transactions->ZapisProcka(builtIn, pin);
 
-    ASSERT_EQ(host.boxes.size(), 1);
-    const RecordedBox &box = host.boxes.first();
-    EXPECT_EQ(box.text, kBroken);
-    EXPECT_EQ(box.panel0, kUnexpected);
-    EXPECT_EQ(box.progress, 99);
-    // Timer3 starts for position 100 right after position 99 was acknowledged.
-    EXPECT_GE(box.msSinceLastProgress, 1995);
-    EXPECT_LT(box.msSinceLastProgress, 2500);
-    EXPECT_EQ(host.currentProgress(), 0);
-    EXPECT_EQ(host.panels[0], kUnexpected);
-    EXPECT_FALSE(timer3.isActive());
-    EXPECT_EQ(sim->eventCount("read request"), 0); // no verification
-    EXPECT_EQ(host.pinChangeClears, 0);
+    EXPECT_EQ(write.result, WriteOutcome::CharacterTimedOut);
+    EXPECT_EQ(write.position, 100);
+    EXPECT_EQ(listener.lastPosition(), 99);
+    // The limit starts for position 100 right after position 99 was acknowledged.
+    EXPECT_EQ(elapsedMs() - listener.msAtLastProgress, 2000);
+    EXPECT_TRUE(clock->limitExpired());
+    EXPECT_EQ(module->receivedBytes(), kWriteRequest + builtIn.mid(5, 95)); // positions 6..100
+    EXPECT_EQ(module->eventCount("read request"), 0); // no verification
+    EXPECT_TRUE(listener.steps.isEmpty());
 }
 
 TEST_F(FrameTransactionsTest, ReadBackThatDiffersInOnePositionFailsTheWrite) {
-    connectModule({"--readback-diff", "100"});
-    transactions->ZapisProcka(builtIn);
-    EXPECT_EQ(host.panels[0], kWriteFailed);
-    EXPECT_EQ(host.pinChangeClears, 0);
-    EXPECT_EQ(sim->eventCount("read request"), 1);
+    connectModule(behaving([](ModuleBehaviour &b) { b.readbackDiff = 100; }));
+    const WriteOutcome write = transactions->ZapisProcka(builtIn, pin);
+    EXPECT_EQ(write.result, WriteOutcome::ReadBackDiffers);
+    ASSERT_EQ(write.readBack.result, ReadOutcome::Frame);
+    ASSERT_EQ(write.readBack.frame.size(), 261);
+    QList<int> differing;
+    for (int i = 0; i < 261; ++i)
+        if (write.readBack.frame[i] != builtIn[i]) differing << i + 1;
+    EXPECT_EQ(differing, QList<int>{100});
+    EXPECT_EQ(module->eventCount("read request"), 1);
+}
+
+TEST_F(FrameTransactionsTest, ReadBackRefusedForItsPinFailsTheWrite) {
+    connectModule();
+    const WriteOutcome write = transactions->ZapisProcka(builtIn, QStringLiteral("1111"));
+    EXPECT_EQ(write.result, WriteOutcome::ReadBackDiffers);
+    EXPECT_EQ(write.readBack.result, ReadOutcome::WrongPin);
+    EXPECT_EQ(module->heldFrame(), builtIn); // written all the same
 }
 
 TEST_F(FrameTransactionsTest, VerifiedWriteLeavesTheFrameInTheModule) {
@@ -185,86 +212,40 @@ TEST_F(FrameTransactionsTest, VerifiedWriteLeavesTheFrameInTheModule) {
     frame = withText(frame, 159, "777888999");
     frame = withText(frame, 240, "58261111");
     frame = withText(frame, 251, "501200777");
-    transactions->ZapisProcka(frame);
+    const WriteOutcome write = transactions->ZapisProcka(frame, pin);
 
-    EXPECT_EQ(host.panels[0], kWriteDone);
-    EXPECT_EQ(host.pinChangeClears, 1);
-    EXPECT_EQ(sim->heldFrame(), frame);
-    EXPECT_EQ(host.boxes.size(), 0);
+    EXPECT_EQ(write.result, WriteOutcome::Verified);
+    EXPECT_EQ(module->heldFrame(), frame);
     QList<int> expected;
     for (int p = 6; p <= 259; ++p) expected << p;
     expected << 0;
-    EXPECT_EQ(host.progress, expected);
-    EXPECT_FALSE(timer3.isActive());
+    EXPECT_EQ(listener.progress, expected);
+    EXPECT_TRUE(clock->limitExpired()); // no limit left running
+    // The read-back reports the module state it finds.
+    EXPECT_EQ(listener.steps, readSteps({"frame 03", "accepted"}));
     // The module saw the request, 254 characters and one read request.
-    EXPECT_EQ(sim->receivedBytes(), "#*ZP#" + frame.mid(5, 254) + "#*OD#\n");
+    EXPECT_EQ(module->receivedBytes(), kWriteRequest + frame.mid(5, 254) + kReadRequest);
 }
 
-TEST_F(FrameTransactionsTest, LineLostMidWriteEndsItWithOneErrorAndReleasesThePort) {
-    connectModule({"--hangup-after", "50"});
-    QSignalSpy closed(&comm, &TVaComm::OnClose);
-    QSignalSpy lost(&comm, &TVaComm::lineLost);
-
-    std::optional<QString> error;
-    try {
-        transactions->ZapisProcka(builtIn);
-    } catch (const EVaCommError &e) {
-        error = e.message();
-    }
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(*error, "Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO)));
-    EXPECT_EQ(host.currentProgress(), 49); // Postep keeps its position
-    EXPECT_FALSE(comm.PortIsOpen());
-
-    // Afterwards: no second report, no spinning.
-    const double cpuBefore = processCpuSeconds();
-    QTest::qWait(1000);
-    EXPECT_LT(processCpuSeconds() - cpuBefore, 0.2);
-    EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(lost.count(), 1);
-    EXPECT_FALSE(comm.takePendingError().has_value());
-    EXPECT_EQ(comm.ReceivedCount(), 0);
-}
-
-TEST_F(FrameTransactionsTest, LineLostWhileIdleIsRecordedOnceForTheWindow) {
+TEST_F(FrameTransactionsTest, FrameOfAnotherLengthIsRefusedBeforeAnythingIsSent) {
     connectModule();
-    QSignalSpy closed(&comm, &TVaComm::OnClose);
-    QSignalSpy lost(&comm, &TVaComm::lineLost);
-    sim->stop(); // the module's end of the line goes away
-
-    ASSERT_TRUE(lost.wait(3000));
-    const double cpuBefore = processCpuSeconds();
-    QTest::qWait(1000);
-    EXPECT_LT(processCpuSeconds() - cpuBefore, 0.2);
-    EXPECT_EQ(lost.count(), 1);
-    EXPECT_EQ(closed.count(), 1);
-    EXPECT_FALSE(comm.PortIsOpen());
-
-    const auto pending = comm.takePendingError();
-    ASSERT_TRUE(pending.has_value());
-    EXPECT_EQ(pending->message(), "Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO)));
-    EXPECT_FALSE(comm.takePendingError().has_value());
+    EXPECT_THROW(transactions->ZapisProcka(builtIn.left(260), pin), std::invalid_argument);
+    EXPECT_TRUE(module->receivedBytes().isEmpty());
 }
 
-TEST_F(FrameTransactionsTest, PendingLineErrorIsRaisedByTheNextOperationOnce) {
-    connectModule();
-    QSignalSpy lost(&comm, &TVaComm::lineLost);
-    sim->stop();
-    ASSERT_TRUE(lost.wait(3000));
+TEST_F(FrameTransactionsTest, LineLostMidWriteEndsItWithOneError) {
+    connectModule(behaving([](ModuleBehaviour &b) { b.hangupAfter = 50; }));
+    int lost = 0;
+    QObject::connect(module.get(), &zb40::SerialLine::lineLost, [&lost] { ++lost; });
 
-    QString first, second;
-    try {
-        transactions->OdczytProcka();
-    } catch (const EVaCommError &e) {
-        first = e.message();
-    }
-    try {
-        comm.SendText("x");
-    } catch (const EVaCommError &e) {
-        second = e.message();
-    }
-    EXPECT_EQ(first, "Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO)));
-    EXPECT_EQ(second, "Write error (9), " + QString::fromLocal8Bit(std::strerror(EBADF)));
+    EXPECT_EQ(errorOf([&] { transactions->ZapisProcka(builtIn, pin); }), lineError("Read error", EIO));
+    EXPECT_EQ(listener.lastPosition(), 49); // the progress stays where it was
+    EXPECT_EQ(module->receivedBytes(), kWriteRequest + builtIn.mid(5, 45)); // positions 6..50
+    EXPECT_EQ(lost, 1);
+    // Afterwards the line is closed: no second report of the loss.
+    EXPECT_EQ(module->ReceivedCount(), 0);
+    EXPECT_EQ(errorOf([&] { module->TakeReceived(); }), lineError("Read error", EBADF));
+    EXPECT_EQ(lost, 1);
 }
 
 } // namespace

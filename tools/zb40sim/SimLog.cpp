@@ -13,6 +13,7 @@ SimLog::~SimLog() {
 }
 
 void SimLog::line(const char *kind, std::string_view text, bool escape) {
+    if (watcher_) watcher_(kind, text);
     if (!file_) return;
     const std::string shown = escape ? escapeBytes(text) : std::string(text);
     std::fprintf(file_, "%s %s\n", kind, shown.c_str());

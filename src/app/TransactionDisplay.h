@@ -1,0 +1,34 @@
+#pragma once
+// What the window shows of the frame transactions while they run: status panel
+// 0 (the waiting text, one "." per attempt without answer, "Weryfikacja..."),
+// status panel 2 ("  Z_PIN" when a frame with module state "03" arrives) and
+// the progress bar Postep; and, when a write has ended, its outcome.
+#include "link/TransactionListener.h"
+#include "link/TransactionOutcomes.h"
+
+namespace zb40 {
+
+class TForm1;
+
+class TransactionDisplay : public TransactionListener {
+public:
+    explicit TransactionDisplay(TForm1 &window) : window_(window) {}
+
+    void readStarted() override;
+    void attemptUnanswered() override;
+    void frameArrived(const QByteArray &state) override;
+    void pinAccepted() override;
+    void characterAcknowledged(int position) override;
+    void allCharactersAcknowledged() override;
+
+    // Status panel 0 after a write. A character without acknowledgement also
+    // shows a message box and, once it is closed, puts Postep back to 0; a
+    // verified write clears CheckBox1 ("Zmiana PIN"), which runs its reaction
+    // when it was checked.
+    void showWriteOutcome(const WriteOutcome &outcome);
+
+private:
+    TForm1 &window_;
+};
+
+} // namespace zb40

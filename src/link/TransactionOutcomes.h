@@ -1,0 +1,32 @@
+#pragma once
+// What the frame transactions hand back.
+#include <QByteArray>
+
+namespace zb40 {
+
+// The end of a frame read.
+struct ReadOutcome {
+    enum Result {
+        Frame,    // a 261-character answer whose module PIN is the one typed
+        WrongPin, // a 261-character answer with another module PIN
+        NoAnswer, // no 261-character answer in 12 attempts
+    };
+    Result result = NoAnswer;
+    QByteArray frame; // Frame: the answer exactly as received; empty otherwise
+    QByteArray state; // Frame, WrongPin: the answer's positions 6-7 (module state)
+};
+
+// The end of a frame write.
+struct WriteOutcome {
+    enum Result {
+        Verified,          // every character acknowledged, the frame read back equal
+        NoReadyAnswer,     // the write request was not answered with exactly "O"; nothing sent
+        CharacterTimedOut, // `position` was not acknowledged in time; no read-back
+        ReadBackDiffers,   // every character acknowledged, `readBack` is not the frame sent
+    };
+    Result result = NoReadyAnswer;
+    int position = 0;     // CharacterTimedOut: the frame position that was not acknowledged
+    ReadOutcome readBack; // ReadBackDiffers: what the read-back gave
+};
+
+} // namespace zb40
