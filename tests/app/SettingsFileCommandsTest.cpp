@@ -604,10 +604,13 @@ TEST_F(FileCommandsTest, DefaultFileThatCannotBeReadIsReportedOnceTheWindowIsSho
         EXPECT_TRUE(w->settings() == ModuleSettings{});
         EXPECT_EQ(w->windowTitle(), caption("default.dan"));
         showWindow();
-        ASSERT_EQ(log.entries.size(), 1u);
-        EXPECT_EQ(log.entries[0].text, QString::fromUtf8("Nie można odczytać pliku ") + file + ": " + c.reason);
-        EXPECT_EQ(log.entries[0].title, kApplicationTitle);
-        EXPECT_TRUE(log.entries[0].windowVisible);
+        EXPECT_EQ(log.entries.size(), 1u);
+        if (!log.entries.empty()) {
+            EXPECT_EQ(log.entries[0].text.toStdString(),
+                      (QString::fromUtf8("Nie można odczytać pliku ") + file + ": " + c.reason).toStdString());
+            EXPECT_EQ(log.entries[0].title, kApplicationTitle);
+            EXPECT_TRUE(log.entries[0].windowVisible);
+        }
         w->hide();
         showWindow();
         EXPECT_EQ(log.entries.size(), 1u); // once

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -40,8 +41,8 @@ using zb40test::writeAll;
 
 QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-QString saveMessage(const QString &file, const QString &reason) {
-    return QString::fromUtf8("Nie można zapisać pliku ") + file + ": " + reason;
+std::string saveMessage(const QString &file, const QString &reason) {
+    return (QString::fromUtf8("Nie można zapisać pliku ") + file + ": " + reason).toStdString();
 }
 
 // Old content that no record looks like.
@@ -62,13 +63,13 @@ QStringList entriesOf(const QString &folder) {
 }
 
 // Saves `settings` to `file`; the message of the error, or nothing after a save.
-std::optional<QString> trySave(const QString &file, const ModuleSettings &settings) {
+std::optional<std::string> trySave(const QString &file, const ModuleSettings &settings) {
     try {
         saveSettingsFile(file, settings);
         return std::nullopt;
     } catch (const SettingsFileError &e) {
         EXPECT_EQ(e.operation(), SettingsFileError::Operation::Save);
-        return e.message();
+        return e.message().toStdString();
     }
 }
 
@@ -107,9 +108,9 @@ void expectSavesOnFullDisk(const QString &folder, const std::function<bool(const
         SCOPED_TRACE(c.name);
         const QString file = fileFor(folder, c);
         const QByteArray old = oldContent(std::max(c.length, 0));
-        const std::optional<QString> failure = trySave(file, s);
+        const std::optional<std::string> failure = trySave(file, s);
         if (saves(c)) {
-            EXPECT_FALSE(failure) << failure.value_or("").toStdString();
+            EXPECT_FALSE(failure) << failure.value_or("");
             EXPECT_EQ(readAll(file), recordBytes(s) + old.mid(404));
         } else {
             EXPECT_EQ(failure.value_or("saved"), saveMessage(file, reason));
@@ -196,14 +197,14 @@ TEST_F(SettingsFileSafetyTest, AWritableFileInAFolderThatTakesNoNewFileIsSavedIn
     for (const LengthCase &c : kLengths) {
         SCOPED_TRACE(c.name);
         const QString file = fileFor(folder, c);
-        const std::optional<QString> failure = trySave(file, s);
+        const std::optional<std::string> failure = trySave(file, s);
         if (c.length < 0) {
             ASSERT_TRUE(failure); // no new file there
-            EXPECT_TRUE(failure->startsWith(saveMessage(file, ""))) << failure->toStdString();
+            EXPECT_TRUE(failure->starts_with(saveMessage(file, ""))) << *failure;
             EXPECT_GT(failure->size(), saveMessage(file, "").size());
             EXPECT_FALSE(QFileInfo::exists(file));
         } else {
-            EXPECT_FALSE(failure) << failure.value_or("").toStdString();
+            EXPECT_FALSE(failure) << failure.value_or("");
             EXPECT_EQ(readAll(file), recordBytes(s) + oldContent(c.length).mid(404));
         }
     }
@@ -273,7 +274,8 @@ TEST_F(SettingsFileSafetyTest, AnythingButARegularFileIsRefusedWithoutWaitingAnd
                 loadSettingsFile(file);
                 ADD_FAILURE() << "loaded";
             } catch (const SettingsFileError &e) {
-                EXPECT_EQ(e.message(), QString::fromUtf8("Nie można odczytać pliku ") + file + ": " + kind.reason);
+                EXPECT_EQ(e.message().toStdString(),
+                          (QString::fromUtf8("Nie można odczytać pliku ") + file + ": " + kind.reason).toStdString());
                 EXPECT_FALSE(e.fileMissing());
             }
             EXPECT_EQ(trySave(file, unusualSettings()).value_or("saved"), saveMessage(file, kind.reason));
@@ -296,8 +298,9 @@ TEST_F(SettingsFileSafetyTest, AMissingFileIsToldApartFromOneThatCannotBeRead) {
         ADD_FAILURE() << "loaded";
     } catch (const SettingsFileError &e) {
         EXPECT_TRUE(e.fileMissing());
-        EXPECT_EQ(e.message(),
-                  QString::fromUtf8("Nie można odczytać pliku ") + path("missing.dan") + ": " + systemText(ENOENT));
+        EXPECT_EQ(e.message().toStdString(),
+                  (QString::fromUtf8("Nie można odczytać pliku ") + path("missing.dan") + ": " + systemText(ENOENT))
+                      .toStdString());
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Keeps a test from hanging on a FIFO: if the FIFO is still there after a
-// grace period, a thread of its own opens it for reading and writing, which
+// Keeps a test from hanging on a FIFO: after each grace period, while alive,
+// a thread of its own opens it for reading and writing for a moment, which
 // lets any open(2) of it that waits for the other end go on. fired() then says
 // that the code under test would have waited for ever.
 #include <QByteArray>
