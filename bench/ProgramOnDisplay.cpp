@@ -89,6 +89,17 @@ pid_t ProgramCopy::start() const
     return pid;
 }
 
+Display *openDisplay(const char *benchmark)
+{
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "%s: no X display (run it under xvfb-run)\n", benchmark);
+        return nullptr;
+    }
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    return d;
+}
+
 Window waitForMainWindow(Display *d, Clock::time_point deadline)
 {
     XEvent ev;

@@ -38,9 +38,12 @@ private:
     std::filesystem::path executable_;
 };
 
+// The X display, told to report windows being mapped; null (with a message
+// naming `benchmark`) when there is none.
+Display *openDisplay(const char *benchmark);
+
 // The main window ("KALDOR …") once it is mapped, or 0 when none appeared by
-// `deadline`. Call XSelectInput(root, SubstructureNotifyMask) and XSync before
-// starting the program.
+// `deadline`. Call XSync(d, True) before starting the program.
 Window waitForMainWindow(Display *d, Clock::time_point deadline);
 
 // Sends WM_DELETE_WINDOW, as a window manager does when the user closes it.

@@ -131,12 +131,8 @@ int main(int argc, char **argv)
     const fs::path parent = dir && *dir ? dir : "/var/tmp";
     const off_t size = off_t(sizeMiB) * 1024 * 1024;
 
-    Display *d = XOpenDisplay(nullptr);
-    if (!d) {
-        std::fprintf(stderr, "bench_default_file: no X display (run it under xvfb-run)\n");
-        return 2;
-    }
-    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    Display *d = bench::openDisplay("bench_default_file");
+    if (!d) return 2;
 
     std::printf("default.dan of %ld MiB (sparse) in %s\n", sizeMiB, parent.c_str());
     std::vector<double> startMs, exitMs, peakMiB;

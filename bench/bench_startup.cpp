@@ -70,12 +70,8 @@ int main(int argc, char **argv)
     }
     const fs::path program = fs::absolute(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    Display *d = XOpenDisplay(nullptr);
-    if (!d) {
-        std::fprintf(stderr, "bench_startup: no X display (run it under xvfb-run)\n");
-        return 2;
-    }
-    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    Display *d = bench::openDisplay("bench_startup");
+    if (!d) return 2;
 
     std::vector<double> startMs, residentMiB;
     for (int i = 0; i <= runs; ++i) {
