@@ -9,96 +9,22 @@
 // starts with "KALDOR", reads VmRSS from /proc one second later, and closes the
 // window the way a window manager does (WM_DELETE_WINDOW). One warm-up run is
 // not counted. Prints the median, minimum and maximum of each figure.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "ProgramOnDisplay.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 namespace {
-
-std::string windowName(Display *d, Window w)
-{
-    const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    std::string name;
-    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
-        data) {
-        name.assign(reinterpret_cast<char *>(data), count);
-        XFree(data);
-    }
-    return name;
-}
-
-// Waits for the next X event up to the deadline; false when time ran out.
-bool nextEvent(Display *d, XEvent &ev, Clock::time_point deadline)
-{
-    while (!XPending(d)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd p{ConnectionNumber(d), POLLIN, 0};
-        poll(&p, 1, static_cast<int>(left));
-    }
-    XNextEvent(d, &ev);
-    return true;
-}
-
-long residentKiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
-
-void askToClose(Display *d, Window w)
-{
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &ev);
-    XFlush(d);
-}
-
-// Exit status of the child, or nullopt when it did not end in time (then killed).
-std::optional<int> waitForExit(pid_t pid, int ms)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    int status = 0;
-    while (Clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return std::nullopt;
-}
 
 struct Run {
     double startMs;
@@ -107,54 +33,31 @@ struct Run {
 
 std::optional<Run> runOnce(Display *d, const fs::path &program)
 {
-    char folderTemplate[] = "/tmp/zb40-bench-XXXXXX";
-    if (!mkdtemp(folderTemplate)) return std::nullopt;
-    const fs::path folder = folderTemplate;
-    const fs::path copy = folder / "zb40-programator";
-    fs::copy_file(program, copy);
-    fs::create_directory(folder / "runtime");
-    fs::permissions(folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    const bench::ProgramCopy copy(program, "/tmp");
+    if (!copy.ok()) return std::nullopt;
 
     XSync(d, True); // forget events of earlier runs
     const auto started = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
-        setenv("HOME", folder.c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        execl(copy.c_str(), copy.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = copy.start();
+    if (pid < 0) return std::nullopt;
 
     std::optional<Run> result;
-    Window window = 0;
-    XEvent ev;
-    const auto deadline = started + std::chrono::seconds(20);
-    while (!window && nextEvent(d, ev, deadline)) {
-        if (ev.type == MapNotify && windowName(d, ev.xmap.window).rfind("KALDOR", 0) == 0) {
-            window = ev.xmap.window;
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-            usleep(1000 * 1000);
-            result = Run{ms, residentKiB(pid) / 1024.0};
-        }
+    const Window window = bench::waitForMainWindow(d, started + std::chrono::seconds(20));
+    if (window) {
+        const double ms = bench::millisecondsSince(started);
+        usleep(1000 * 1000);
+        result = Run{ms, bench::residentKiB(pid) / 1024.0};
+        bench::askToClose(d, window);
+    } else {
+        std::fprintf(stderr, "bench_startup: no window appeared\n");
     }
-    if (window) askToClose(d, window);
-    else std::fprintf(stderr, "bench_startup: no window appeared\n");
-    const auto exitCode = waitForExit(pid, 10000);
-    if (!exitCode || *exitCode != 0) {
+    const auto ending = bench::waitForExit(pid, 10000);
+    if (!ending || ending->status != 0) {
         std::fprintf(stderr, "bench_startup: the program did not end cleanly (%s)\n",
-                     exitCode ? std::to_string(*exitCode).c_str() : "killed after 10 s");
+                     ending ? std::to_string(ending->status).c_str() : "killed after 10 s");
         result.reset();
     }
-    fs::remove_all(folder);
     return result;
-}
-
-void printFigure(const char *name, std::vector<double> v, const char *unit)
-{
-    std::sort(v.begin(), v.end());
-    std::printf("%s: %.1f %s (median of %zu; min %.1f, max %.1f)\n", name, v[v.size() / 2], unit, v.size(), v.front(),
-                v.back());
 }
 
 } // namespace
@@ -167,12 +70,8 @@ int main(int argc, char **argv)
     }
     const fs::path program = fs::absolute(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    Display *d = XOpenDisplay(nullptr);
-    if (!d) {
-        std::fprintf(stderr, "bench_startup: no X display (run it under xvfb-run)\n");
-        return 2;
-    }
-    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    Display *d = bench::openDisplay("bench_startup");
+    if (!d) return 2;
 
     std::vector<double> startMs, residentMiB;
     for (int i = 0; i <= runs; ++i) {
@@ -182,8 +81,8 @@ int main(int argc, char **argv)
         startMs.push_back(run->startMs);
         residentMiB.push_back(run->residentMiB);
     }
-    printFigure("start to window", startMs, "ms");
-    printFigure("resident memory after start-up", residentMiB, "MiB");
+    bench::printFigure("start to window", startMs, "ms");
+    bench::printFigure("resident memory after start-up", residentMiB, "MiB");
     XCloseDisplay(d);
     return 0;
 }

@@ -11,6 +11,9 @@ runs=${ZB40_BENCH_RUNS:-5}
 echo "== start-up of the real program (Xvfb) =="
 xvfb-run -a -s "-screen 0 1024x768x24" "$build/bench/bench_startup" "$build/src/app/zb40-programator" "$runs"
 
+echo "== exit with a 2 GiB sparse default.dan (Xvfb) =="
+xvfb-run -a -s "-screen 0 1024x768x24" "$build/bench/bench_default_file" "$build/src/app/zb40-programator" 2048 3
+
 echo "== Programuj against the module simulator (offscreen) =="
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_programuj" "$runs" 0 2>/dev/null
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_programuj" "$runs" 2 2>/dev/null

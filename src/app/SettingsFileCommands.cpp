@@ -1,8 +1,10 @@
 // Settings file commands: Odczyt loads the file named by OpenDialog1FileName
-// into the controls, Zapis saves the controls to SaveDialog1FileName, and the
-// buttons "Załaduj" and "Zapisz" choose those names in the file dialogs.
+// into the controls, Zapis saves the controls to SaveDialog1FileName, the
+// buttons "Załaduj" and "Zapisz" choose those names in the file dialogs, and
+// the default file is loaded at start-up and saved at shutdown.
 #include "app/TForm1.h"
 
+#include "app/ErrorHandler.h"
 #include "app/MessageBoxes.h"
 #include "app/UserVisibleError.h"
 #include "app/fields/ChoiceButton.h"
@@ -14,6 +16,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
 
 #include <initializer_list>
 #include <utility>
@@ -166,6 +171,34 @@ void TForm1::Odczyt() {
 void TForm1::Zapis() {
     saveSettingsFile(SaveDialog1FileName, settings());
     showPlainBox(this, kSavedText, QMessageBox::Information);
+}
+
+void TForm1::loadDefaultFile() {
+    try {
+        Odczyt();
+    } catch (const SettingsFileError &e) {
+        // A first start has no default file: nothing to say.
+        if (!e.fileMissing()) defaultFileProblem_ = e.message();
+        throw;
+    }
+}
+
+void TForm1::reportDefaultFileProblem() {
+    if (defaultFileProblem_.isEmpty()) return;
+    // Once the window is on the screen, out of the show that runs now.
+    QTimer::singleShot(0, this, guarded([this, text = std::exchange(defaultFileProblem_, {})] {
+        showPlainBox(this, text);
+    }));
+}
+
+void TForm1::saveDefaultFile() {
+    try {
+        Zapis();
+    } catch (const SettingsFileError &e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        std::fflush(stderr);
+        throw;
+    }
 }
 
 void TForm1::Button29Click() {

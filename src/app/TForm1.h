@@ -99,6 +99,13 @@ public:
     void Zapis();
     QString OpenDialog1FileName;
     QString SaveDialog1FileName;
+    // Odczyt and Zapis of the default file at start-up and shutdown. A default
+    // file that exists but cannot be loaded is reported once the window is
+    // shown (a missing one is not); a save that fails at shutdown, when no box
+    // would wait, is reported on standard error. Both failures then go on to
+    // the error handler.
+    void loadDefaultFile();
+    void saveDefaultFile();
 
     // settings files
     // "Załaduj" (Button29) and "Zapisz" (Button30): the installer picks a file
@@ -221,6 +228,9 @@ private:
     void applyDesignDefaults();
 
     QString programFolder_;
+    // Shows the failed start-up load of the default file, once (showEvent).
+    void reportDefaultFileProblem();
+    QString defaultFileProblem_;
     SingleInstanceMarker marker_;
     bool secondInstance_ = false;
     bool formDestroyed_ = false;

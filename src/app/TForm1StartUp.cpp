@@ -26,8 +26,8 @@ const QString kSecondInstanceText =
 } // namespace
 
 QString TForm1::defaultSettingsPath() const {
-    // Beside the executable, unless that folder cannot be written (an installed
-    // program): then in the user's configuration folder.
+    // Beside the executable of a portable copy; in the user's configuration
+    // folder for an installed program (see SettingsLocations.h).
     return defaultSettingsFolder(programFolder_) + QLatin1Char('/') + kDefaultSettingsFileName;
 }
 
@@ -70,7 +70,7 @@ void TForm1::FormCreate() {
         OpenDialog1FileName = defaultSettingsPath();
         setCaptionFromFile(OpenDialog1FileName);
         // 11. Load it.
-        Odczyt();
+        loadDefaultFile();
     });
 }
 
@@ -79,7 +79,7 @@ void TForm1::FormDestroy() {
     setApplicationEnding(true);
     runGuarded([this] {
         SaveDialog1FileName = defaultSettingsPath();
-        Zapis();
+        saveDefaultFile();
         // The window is going: the port closes without its close event.
         VaComm1->setCloseEventSuppressed(true);
         VaComm1->ClosePort();
@@ -98,6 +98,7 @@ void TForm1::closeEvent(QCloseEvent *event) {
 
 void TForm1::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
+    reportDefaultFileProblem();
     if (centred_) return;
     centred_ = true;
     if (QScreen *s = screen()) {

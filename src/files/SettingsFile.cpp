@@ -1,27 +1,81 @@
 #include "files/SettingsFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "files/FileReplacement.h"
+#include "files/RegularFile.h"
 
-#include <cstring>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zb40 {
 
 namespace {
 
+constexpr off_t kRecordLength = off_t(kRecordSize);
+
 QString shownPath(const QString &path) { return QDir::toNativeSeparators(path); }
 
-[[noreturn]] void fail(SettingsFileError::Operation operation, const QString &path, const QString &reason) {
-    throw SettingsFileError(operation, path, reason);
+// The file a save changes: a symbolic link stays, the file it names is saved.
+QByteArray savedFile(const QString &path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return nativePath(canonical.isEmpty() ? path : canonical);
+}
+
+// Puts the record over the start of the open file, which holds `oldLength`
+// bytes. When that fails, the bytes it held there go back (on blocks the file
+// already has) and a file shorter than the record is cut back to its length.
+void writeInPlace(const FileHandle &file, const SettingsRecordBytes &record, off_t oldLength) {
+    SettingsRecordBytes old{};
+    const std::size_t kept = readStart(file.fd(), old.data(), std::size_t(std::min(oldLength, kRecordLength)));
+    if (off_t(kept) < std::min(oldLength, kRecordLength)) throw FileFailure(EIO);
+    try {
+        writeAndSync(file.fd(), record.data(), kRecordSize, 0);
+    } catch (const FileFailure &) {
+        try {
+            writeAndSync(file.fd(), old.data(), kept, 0);
+        } catch (const FileFailure &) {
+            // Nothing more can be done; the first failure is the one reported.
+        }
+        if (oldLength < kRecordLength && ::ftruncate(file.fd(), oldLength) == 0) ::fdatasync(file.fd());
+        throw;
+    }
+}
+
+void saveRecord(const QByteArray &target, const SettingsRecordBytes &record) {
+    struct stat state {};
+    FileHandle file;
+    try {
+        file = openRegularFile(target, O_RDWR, state);
+    } catch (const FileFailure &failure) {
+        if (failure.error() != ENOENT) throw;
+        FileReplacement(target).commit(record.data(), kRecordSize); // a new file
+        return;
+    }
+    if (state.st_size >= kRecordLength) return writeInPlace(file, record, state.st_size);
+
+    std::optional<FileReplacement> replacement;
+    try {
+        replacement.emplace(target);
+    } catch (const FileFailure &) {
+        // The folder takes no new file (a shared folder with a writable file).
+        return writeInPlace(file, record, state.st_size);
+    }
+    replacement->takeOverFrom(state);
+    replacement->commit(record.data(), kRecordSize);
 }
 
 } // namespace
 
-SettingsFileError::SettingsFileError(Operation operation, const QString &path, const QString &reason)
+SettingsFileError::SettingsFileError(Operation operation, const QString &path, const QString &reason,
+                                     bool fileMissing)
     : std::runtime_error((QStringLiteral("settings file ") + path + QStringLiteral(": ") + reason).toStdString()),
-      operation_(operation), path_(path), reason_(reason) {}
+      operation_(operation), path_(path), reason_(reason), fileMissing_(fileMissing) {}
 
 QString SettingsFileError::message() const {
     const QString lead = operation_ == Operation::Load ? QStringLiteral("Nie można odczytać pliku ")
@@ -30,50 +84,25 @@ QString SettingsFileError::message() const {
 }
 
 RecordReading loadSettingsFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) fail(SettingsFileError::Operation::Load, path, file.errorString());
-
-    // Whatever can be read of the record counts; a read error ends it early.
-    SettingsRecordBytes buffer{};
-    qint64 got = 0;
-    while (got < qint64(kRecordSize)) {
-        const qint64 n = file.read(reinterpret_cast<char *>(buffer.data()) + got, qint64(kRecordSize) - got);
-        if (n <= 0) break;
-        got += n;
+    try {
+        struct stat state {};
+        const FileHandle file = openRegularFile(nativePath(path), O_RDONLY, state);
+        // Whatever can be read of the record counts; a read error ends it early.
+        SettingsRecordBytes buffer{};
+        const std::size_t got = readStart(file.fd(), buffer.data(), kRecordSize);
+        return decodeRecord(buffer.data(), got);
+    } catch (const FileFailure &failure) {
+        throw SettingsFileError(SettingsFileError::Operation::Load, path, failure.reason(), failure.error() == ENOENT);
     }
-    file.close();
-    return decodeRecord(buffer.data(), std::size_t(got));
-}
-
-QByteArray savedFileContent(const QByteArray &existing, const SettingsRecordBytes &record) {
-    QByteArray content = existing;
-    if (content.size() < qsizetype(kRecordSize)) content.resize(qsizetype(kRecordSize));
-    std::memcpy(content.data(), record.data(), kRecordSize);
-    return content;
 }
 
 void saveSettingsFile(const QString &path, const ModuleSettings &settings) {
-    using Op = SettingsFileError::Operation;
-    const SettingsRecordBytes record = encodeRecord(settings);
-
-    // The bytes after the record stay: read the old content first.
-    QByteArray existing;
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
-        QFile old(path);
-        if (!old.open(QIODevice::ReadOnly)) fail(Op::Save, path, old.errorString());
-        existing = old.readAll();
-        if (old.error() != QFileDevice::NoError) fail(Op::Save, path, old.errorString());
+    try {
+        if (path.isEmpty()) throw FileFailure(ENOENT);
+        saveRecord(savedFile(path), encodeRecord(settings));
+    } catch (const FileFailure &failure) {
+        throw SettingsFileError(SettingsFileError::Operation::Save, path, failure.reason());
     }
-    const QByteArray content = savedFileContent(existing, record);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) fail(Op::Save, path, file.errorString());
-    if (file.write(content) != content.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        fail(Op::Save, path, reason);
-    }
-    if (!file.commit()) fail(Op::Save, path, file.errorString());
 }
 
 } // namespace zb40

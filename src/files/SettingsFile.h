@@ -1,14 +1,24 @@
 #pragma once
 // Settings files (*.dan) on disk: the record at the start of the file.
 //
-// Loading opens the file read-only, so a read-only file or medium loads.
-// Saving never leaves a damaged file: the new content (the record in place of
-// the first kRecordSize bytes, anything after them kept) goes to a temporary
-// file in the same folder, which then replaces the old file. A failed save
-// leaves the old file as it was.
+// Only regular files are loaded and saved, and opening one never waits (see
+// RegularFile.h). Loading opens the file read-only, so a read-only file or
+// medium loads, and reads its first kRecordSize bytes only.
+//
+// Saving puts the record in place of the first kRecordSize bytes and keeps
+// every byte after them; a save is done only when every byte is on the disk,
+// and a failed save leaves the file as it was. Two routes:
+//  - in place, in the file itself, when it already holds the whole record:
+//    only bytes the file already has are overwritten, so a full disk does not
+//    stop it, and the bytes after the record are never read or moved, however
+//    many there are. Should the write fail all the same, the old bytes are
+//    written back.
+//  - through a new file beside it that then replaces it (FileReplacement.h),
+//    for a new file and for one shorter than the record. When the folder takes
+//    no new file, an existing short file is written in place instead, and on a
+//    failure cut back to its old bytes.
 #include "files/SettingsRecord.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <stdexcept>
@@ -20,9 +30,11 @@ class SettingsFileError : public std::runtime_error {
 public:
     enum class Operation { Load, Save };
 
-    SettingsFileError(Operation operation, const QString &path, const QString &reason);
+    SettingsFileError(Operation operation, const QString &path, const QString &reason, bool fileMissing = false);
 
     Operation operation() const { return operation_; }
+    // The file does not exist.
+    bool fileMissing() const { return fileMissing_; }
     const QString &path() const { return path_; }
     // The system's reason (QFileDevice::errorString()).
     const QString &reason() const { return reason_; }
@@ -33,21 +45,19 @@ private:
     Operation operation_;
     QString path_;
     QString reason_;
+    bool fileMissing_;
 };
 
 // Reads the record at the start of the file. A file shorter than the record,
 // or one whose read fails part-way, gives an incomplete reading of the bytes
 // that could be read (see decodeRecord). Throws SettingsFileError when the
-// file cannot be opened.
+// file cannot be opened or is not a regular file.
 RecordReading loadSettingsFile(const QString &path);
 
-// The content a save leaves in a file that held `existing`: `record` in place
-// of the first kRecordSize bytes, every byte after them unchanged; shorter
-// content becomes exactly kRecordSize bytes.
-QByteArray savedFileContent(const QByteArray &existing, const SettingsRecordBytes &record);
-
-// Saves `settings` to the file, creating it when missing. Throws
-// SettingsFileError; the file is then unchanged.
+// Saves `settings` to the file, creating it when missing: a new file or one
+// shorter than the record becomes exactly kRecordSize bytes, a longer one
+// keeps its length and the bytes after the record. Throws SettingsFileError;
+// the file is then unchanged.
 void saveSettingsFile(const QString &path, const ModuleSettings &settings);
 
 } // namespace zb40

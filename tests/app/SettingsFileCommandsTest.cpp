@@ -1,7 +1,12 @@
 // The settings file commands on a real main window: "Zapisz", "Załaduj", the
 // default file at start-up and shutdown, and files that are short, damaged,
 // unreadable or unwritable.
+#include "FifoWatchdog.h"
+#include "FullDisk.h"
 #include "MessageBoxWatcher.h"
+#include "RootOverrideDropped.h"
+#include "SmallTmpfs.h"
+#include "UserFolders.h"
 #include "UnwritablePath.h"
 #include "app/AppTitles.h"
 #include "app/TForm1.h"
@@ -10,6 +15,7 @@
 #include "app/fields/ListChoice.h"
 #include "app/fields/MaskedEdit.h"
 #include "app/fields/PortBox.h"
+#include "files/DiskWrites.h"
 #include "files/SettingsRecord.h"
 #include "frame/ModuleSettingsFields.h"
 
@@ -24,18 +30,24 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include "FileBytes.h"
 #include "SettingsSamples.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace zb40;
@@ -51,11 +63,6 @@ const QString kEmptyPhone = QStringLiteral("+48         ");
 
 QString name(std::string_view n) { return QString::fromLatin1(n.data(), qsizetype(n.size())); }
 
-QByteArray recordBytes(const ModuleSettings &s) {
-    const SettingsRecordBytes r = encodeRecord(s);
-    return QByteArray(reinterpret_cast<const char *>(r.data()), qsizetype(r.size()));
-}
-
 void putIndex(QByteArray &r, int offset, qint32 index) {
     const auto v = quint32(index);
     for (int i = 0; i < 4; ++i) r[offset + i] = char((v >> (8 * i)) & 0xff);
@@ -67,18 +74,10 @@ qint32 indexAt(const QByteArray &r, int offset) {
     return qint32(v);
 }
 
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
+using zb40test::readAll;
+using zb40test::recordBytes;
 using zb40test::unusualSettings;
+using zb40test::writeAll;
 
 // Records every message box and whether the main window was on screen then.
 class BoxLog : public QObject {
@@ -103,6 +102,31 @@ protected:
             }
         return QObject::eventFilter(o, e);
     }
+};
+
+// While alive, what the program writes to standard error goes to a file of
+// its own; text() gives it.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() : saved_(::dup(2)) {
+        std::fflush(stderr);
+        file_.open();
+        ::dup2(file_.handle(), 2);
+    }
+    ~StandardErrorCapture() {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+    QString text() {
+        std::fflush(stderr);
+        QFile f(file_.fileName());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+    }
+
+private:
+    int saved_;
+    QTemporaryFile file_;
 };
 
 struct DialogSeen {
@@ -160,7 +184,15 @@ protected:
 
     QString path(const QString &file) const { return folder.filePath(file); }
     QString defaultFile() const { return path("default.dan"); }
-    void open() { w = std::make_unique<TForm1>(folder.path()); }
+    void open(const QString &programFolder = {}) {
+        w = std::make_unique<TForm1>(programFolder.isEmpty() ? folder.path() : programFolder);
+    }
+    // Shows the window and lets the events that follow run.
+    void showWindow() {
+        w->show();
+        QTest::qWait(200);
+    }
+    void expectInstalledProgram(const QString &programFolder);
     void close() { w.reset(); }
 
     // "Załaduj" / "Zapisz" with the installer's answer in the dialog.
@@ -470,17 +502,28 @@ TEST_F(FileCommandsTest, ChosenFileThatCannotBeWrittenOrReadIsReportedAndLeftAsI
     const QByteArray old = recordBytes(ModuleSettings{}) + "ogon";
     writeAll(file, old);
     {
+        // A shared folder: no new file there, but its writable files are saved in place.
         UnwritablePath readOnly(path("archiwum"));
         if (!readOnly.ok()) GTEST_SKIP() << "cannot make a folder unwritable here";
-        save(file);
-        EXPECT_EQ(readAll(file), old);
+        const QString fresh = path("archiwum/nowy.dan");
+        save(fresh);
+        EXPECT_FALSE(QFileInfo::exists(fresh));
         ASSERT_EQ(boxes.count(), 1);
         const QString text = boxes.seen()[0].text;
-        EXPECT_TRUE(text.startsWith(QString::fromUtf8("Nie można zapisać pliku ") + file + ": ")) << text.toStdString();
-        EXPECT_GT(text.size(), (QString::fromUtf8("Nie można zapisać pliku ") + file + ": ").size());
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8("Nie można zapisać pliku ") + fresh + ": ")) << text.toStdString();
+        EXPECT_GT(text.size(), (QString::fromUtf8("Nie można zapisać pliku ") + fresh + ": ").size());
         EXPECT_EQ(boxes.seen()[0].title, kApplicationTitle);
-        EXPECT_EQ(w->windowTitle(), caption("stary.dan"));
+        EXPECT_EQ(w->windowTitle(), caption("nowy.dan"));
         EXPECT_TRUE(w->isEnabled());
+
+        boxes.clear();
+        w->LimitSms->setIndex(42);
+        save(file);
+        EXPECT_EQ(boxes.texts(), QStringList{kSaved});
+        ModuleSettings expected;
+        expected.LimitSms = 42;
+        EXPECT_EQ(readAll(file), recordBytes(expected) + "ogon");
+        EXPECT_EQ(QDir(path("archiwum")).entryList(QDir::Files | QDir::Hidden), QStringList{"stary.dan"});
     }
 
     // A file that exists but cannot be opened: a socket named like a settings file.
@@ -504,9 +547,10 @@ TEST_F(FileCommandsTest, ChosenFileThatCannotBeWrittenOrReadIsReportedAndLeftAsI
     EXPECT_EQ(w->windowTitle(), caption("gniazdo.dan"));
 }
 
-TEST_F(FileCommandsTest, DefaultFileFailuresStaySilent) {
+TEST_F(FileCommandsTest, MissingDefaultFileIsSilentAndAFailedSaveAtShutdownGoesToStandardError) {
     BoxLog log;
     open(); // no default file
+    showWindow();
     EXPECT_TRUE(log.entries.empty());
     EXPECT_TRUE(w->settings() == ModuleSettings{});
 
@@ -514,52 +558,182 @@ TEST_F(FileCommandsTest, DefaultFileFailuresStaySilent) {
     writeAll(defaultFile(), old);
     UnwritablePath readOnly(defaultFile());
     if (!readOnly.ok()) GTEST_SKIP() << "cannot make a file unwritable here";
+    StandardErrorCapture errors;
     close();
     EXPECT_TRUE(log.entries.empty()); // neither an error nor "saved"
     EXPECT_EQ(readAll(defaultFile()), old);
+    const QString said = errors.text();
+    const QString lead = QString::fromUtf8("Nie można zapisać pliku ") + defaultFile() + ": ";
+    EXPECT_EQ(said.count(lead), 1) << said.toStdString();
+    EXPECT_FALSE(said.section(lead, 1).section('\n', 0, 0).isEmpty()) << "no reason: " << said.toStdString();
 }
 
-TEST_F(FileCommandsTest, InstalledProgramKeepsTheDefaultFileInTheUsersConfigurationAndOpensDialogsInDocuments) {
-    QTemporaryDir user;
-    ASSERT_TRUE(user.isValid());
-    ASSERT_TRUE(QDir(user.path()).mkpath("home/Documents"));
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldHome = qgetenv("HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(user.filePath("config")));
-    qputenv("HOME", QFile::encodeName(user.filePath("home")));
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    ASSERT_TRUE(config.startsWith(user.filePath("config")));
+TEST_F(FileCommandsTest, DefaultFileThatCannotBeReadIsReportedOnceTheWindowIsShown) {
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &)> make;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"no permission",
+         [](const QString &p) {
+             writeAll(p, recordBytes(unusualSettings()));
+             return QFile::setPermissions(p, {});
+         },
+         QString::fromLocal8Bit(std::strerror(EACCES))},
+        {"fifo", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
+         QString::fromUtf8("to nie jest zwykły plik, tylko kolejka FIFO")},
+        {"folder", [](const QString &p) { return QDir().mkdir(p); },
+         QString::fromUtf8("to nie jest zwykły plik, tylko katalog")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir programFolder;
+        const QString file = programFolder.filePath("default.dan");
+        ASSERT_TRUE(c.make(file));
+        BoxLog log;
+        MessageBoxWatcher boxes;
+        {
+            const RootOverrideDropped asAnyUser; // root reads a file without permissions too
+            ASSERT_TRUE(asAnyUser.ok());
+            const FifoWatchdog watchdog(file);
+            open(programFolder.path());
+            EXPECT_FALSE(watchdog.fired()) << "start-up waited on opening it";
+        }
+        EXPECT_TRUE(log.entries.empty()); // not before the window is there
+        EXPECT_TRUE(w->settings() == ModuleSettings{});
+        EXPECT_EQ(w->windowTitle(), caption("default.dan"));
+        showWindow();
+        EXPECT_EQ(log.entries.size(), 1u);
+        if (!log.entries.empty()) {
+            EXPECT_EQ(log.entries[0].text.toStdString(),
+                      (QString::fromUtf8("Nie można odczytać pliku ") + file + ": " + c.reason).toStdString());
+            EXPECT_EQ(log.entries[0].title, kApplicationTitle);
+            EXPECT_TRUE(log.entries[0].windowVisible);
+        }
+        w->hide();
+        showWindow();
+        EXPECT_EQ(log.entries.size(), 1u); // once
+        close();
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+TEST_F(FileCommandsTest, OnAFullDiskZapiszSaysWhyAndTheShutdownSaveWritesItToStandardError) {
+    const QString older = path("starszy.dan");
+    writeAll(older, QByteArray(100, 'x'));
+    writeAll(defaultFile(), QByteArray(100, 'y'));
+    MessageBoxWatcher boxes;
+    open();
+    ASSERT_EQ(boxes.texts(), QStringList{kNotice}); // a short default file
+    boxes.clear();
+    FullDisk full(0);
+    DiskWritesOverride onFullDisk(full);
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+
+    save(older);
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Nie można zapisać pliku ") + older + ": " + noSpace});
+    EXPECT_EQ(readAll(older), QByteArray(100, 'x'));
+
+    boxes.clear();
+    StandardErrorCapture errors;
+    close();
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(readAll(defaultFile()), QByteArray(100, 'y'));
+    EXPECT_TRUE(errors.text().contains(QString::fromUtf8("Nie można zapisać pliku ") + defaultFile() + ": " + noSpace +
+                                       "\n"))
+        << errors.text().toStdString();
+}
+
+TEST_F(FileCommandsTest, OnARealFullFilesystemOnlyWhatFitsIsSavedAndTheRestIsReported) {
+    const QString programFolder = path("disk");
+    ASSERT_TRUE(QDir().mkdir(programFolder));
+    SmallTmpfs disk(programFolder);
+    if (!disk.ok()) GTEST_SKIP() << disk.why().toStdString();
+    const QString defaults = programFolder + "/default.dan";
+    const QString longer = programFolder + "/ustawienia.dan";
+    const QString fresh = programFolder + "/nowy.dan";
+    writeAll(defaults, QByteArray(100, 'y'));
+    writeAll(longer, QByteArray(1204, 'z'));
+    MessageBoxWatcher boxes;
+    open(programFolder);
+    ASSERT_EQ(boxes.texts(), QStringList{kNotice}); // a short default file
+    boxes.clear();
+    ASSERT_TRUE(disk.fill());
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+
+    // A file that holds the record has room for a new one.
+    putIntoControls(unusualSettings());
+    save(longer);
+    EXPECT_EQ(boxes.texts(), QStringList{kSaved});
+    EXPECT_EQ(readAll(longer), recordBytes(unusualSettings()) + QByteArray(800, 'z'));
+
+    boxes.clear();
+    save(fresh);
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Nie można zapisać pliku ") + fresh + ": " + noSpace});
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+
+    boxes.clear();
+    StandardErrorCapture errors;
+    close();
+    EXPECT_EQ(boxes.count(), 0); // no "saved"
+    EXPECT_EQ(readAll(defaults), QByteArray(100, 'y'));
+    EXPECT_TRUE(errors.text().contains(QString::fromUtf8("Nie można zapisać pliku ") + defaults + ": " + noSpace + "\n"))
+        << errors.text().toStdString();
+    EXPECT_EQ(QDir(programFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"default.dan", "filler", "ustawienia.dan"}));
+}
+
+// A program in `programFolder` keeps its default file in the user's
+// configuration folder, opens its dialogs in the user's documents folder, and
+// puts no settings file into `programFolder`.
+void FileCommandsTest::expectInstalledProgram(const QString &programFolder) {
+    QTemporaryDir userRoot;
+    ASSERT_TRUE(userRoot.isValid());
+    const UserFolders user(userRoot.path());
+    const QString config = user.config(QCoreApplication::applicationName());
     ASSERT_TRUE(QDir().mkpath(config));
     ModuleSettings s;
     s.IloscProb = 12;
     writeAll(config + "/default.dan", recordBytes(s));
-    {
-        UnwritablePath installed(folder.path());
-        if (installed.ok()) {
-            MessageBoxWatcher boxes;
-            open();
-            EXPECT_EQ(w->IloscProb->index(), 12);
-            EXPECT_EQ(w->OpenDialog1FileName, config + "/default.dan");
-            EXPECT_EQ(w->windowTitle(), caption("default.dan"));
-            const DialogSeen opened = load("");
-            EXPECT_EQ(opened.folder, user.filePath("home/Documents"));
-            EXPECT_EQ(opened.proposed, "default.dan");
-            EXPECT_EQ(save("").folder, user.filePath("home/Documents"));
-
-            w->IloscProb->setIndex(13);
-            close();
-            s.IloscProb = 13;
-            EXPECT_EQ(readAll(config + "/default.dan"), recordBytes(s));
-            EXPECT_TRUE(QDir(folder.path()).isEmpty());
-        } else {
-            ADD_FAILURE() << "cannot make a folder unwritable here";
-        }
-    }
-    const auto restore = [](const char *var, const QByteArray &value) {
-        if (value.isNull()) qunsetenv(var);
-        else qputenv(var, value);
+    const auto defaultFilesIn = [](const QString &f) {
+        return QDir(f).entryList({"*default.dan*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
     };
-    restore("XDG_CONFIG_HOME", oldConfig);
-    restore("HOME", oldHome);
+    ASSERT_EQ(defaultFilesIn(programFolder), QStringList{});
+
+    MessageBoxWatcher boxes;
+    open(programFolder);
+    EXPECT_EQ(w->IloscProb->index(), 12);
+    EXPECT_EQ(w->OpenDialog1FileName, config + "/default.dan");
+    EXPECT_EQ(w->windowTitle(), caption("default.dan"));
+    const DialogSeen opened = load("");
+    EXPECT_EQ(opened.folder, user.documents());
+    EXPECT_EQ(opened.proposed, "default.dan");
+    EXPECT_EQ(save("").folder, user.documents());
+
+    w->IloscProb->setIndex(13);
+    close();
+    s.IloscProb = 13;
+    EXPECT_EQ(readAll(config + "/default.dan"), recordBytes(s));
+    EXPECT_EQ(defaultFilesIn(programFolder), QStringList{});
+}
+
+TEST_F(FileCommandsTest, InstalledProgramKeepsTheDefaultFileInTheUsersConfigurationAndOpensDialogsInDocuments) {
+    // A copy outside the install folder, in a folder its user cannot write.
+    UnwritablePath installed(folder.path());
+    if (!installed.ok()) GTEST_SKIP() << "cannot make a folder unwritable here";
+    expectInstalledProgram(folder.path());
+}
+
+TEST_F(FileCommandsTest, ProgramInTheInstallFolderIsInstalledForTheSuperuserToo) {
+    const QString installFolder = ZB40_TEST_INSTALL_BINDIR;
+    if (!QFileInfo(installFolder).isDir()) GTEST_SKIP() << installFolder.toStdString() << " does not exist here";
+    const QString stray = installFolder + "/default.dan";
+    if (QFileInfo::exists(stray)) GTEST_SKIP() << stray.toStdString() << " exists already; it is not touched";
+    RecordProperty("superuser", ::geteuid() == 0 ? "yes" : "no");
+    expectInstalledProgram(installFolder);
+    QFile::remove(stray); // had the program written one, the test has failed already
+
 }
 
 } // namespace

@@ -12,29 +12,17 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "FileBytes.h"
+#include "UserFolders.h"
 #include "SettingsSamples.h"
 
 namespace zb40 {
 namespace {
 
-QByteArray recordBytes(const ModuleSettings &s) {
-    const SettingsRecordBytes r = encodeRecord(s);
-    return QByteArray(reinterpret_cast<const char *>(r.data()), qsizetype(r.size()));
-}
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
+using zb40test::readAll;
+using zb40test::recordBytes;
 using zb40test::unusualSettings;
+using zb40test::writeAll;
 
 class SettingsFileTest : public ::testing::Test {
 protected:
@@ -168,15 +156,14 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAsItWas) {
         EXPECT_EQ(readAll(file), old);
     }
     {
-        SCOPED_TRACE("folder not writable");
+        SCOPED_TRACE("new file in a folder not writable");
         ASSERT_TRUE(QDir(dir.path()).mkdir("ro"));
         const QString folder = path("ro");
-        const QString file = folder + "/kept.dan";
-        writeAll(file, old);
+        writeAll(folder + "/kept.dan", old);
         UnwritablePath readOnly(folder);
         if (!readOnly.ok()) GTEST_SKIP() << "cannot make a folder unwritable here";
-        EXPECT_THROW(saveSettingsFile(file, unusualSettings()), SettingsFileError);
-        EXPECT_EQ(readAll(file), old);
+        EXPECT_THROW(saveSettingsFile(folder + "/new.dan", unusualSettings()), SettingsFileError);
+        EXPECT_EQ(readAll(folder + "/kept.dan"), old);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.dan"});
     }
     {
@@ -195,12 +182,8 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAsItWas) {
 }
 
 TEST_F(SettingsFileTest, DefaultFileAndDialogsStayBesideAWritableProgramAndMoveOutOfAnInstalledOne) {
-    // The user's folders, inside the test folder.
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldHome = qgetenv("HOME");
-    ASSERT_TRUE(QDir(dir.path()).mkpath("home/Documents"));
     QCoreApplication::setApplicationName("zb40-files-test");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
-    qputenv("HOME", QFile::encodeName(path("home")));
+    const UserFolders user(path("user"));
 
     ASSERT_TRUE(QDir(dir.path()).mkdir("bin"));
     const QString program = path("bin");
@@ -211,20 +194,55 @@ TEST_F(SettingsFileTest, DefaultFileAndDialogsStayBesideAWritableProgramAndMoveO
         if (installed.ok()) {
             EXPECT_FALSE(folderIsWritable(program));
             const QString config = defaultSettingsFolder(program);
-            EXPECT_TRUE(config.startsWith(path("config") + "/")) << config.toStdString();
+            EXPECT_EQ(config, user.config("zb40-files-test"));
             EXPECT_TRUE(QFileInfo(config).isDir()); // created
-            EXPECT_EQ(settingsDialogFolder(program), path("home/Documents"));
+            EXPECT_EQ(settingsDialogFolder(program), user.documents());
         } else {
             ADD_FAILURE() << "cannot make a folder unwritable here";
         }
     }
     EXPECT_FALSE(folderIsWritable(path("missing")));
+}
 
-    const auto restore = [](const char *name, const QByteArray &value) {
-        if (value.isNull()) qunsetenv(name); else qputenv(name, value);
+TEST_F(SettingsFileTest, ProgramInTheInstallFolderIsInstalledEvenWhereItsUserMayWriteThere) {
+    QCoreApplication::setApplicationName("zb40-files-test");
+    const UserFolders user(path("user"));
+    const QString config = user.config("zb40-files-test");
+
+    // The folders an installation puts the program in, as this build was configured.
+    EXPECT_EQ(installedProgramFolders(), (QStringList{ZB40_TEST_INSTALL_BINDIR, "/usr/bin"}));
+
+    // An install folder that this user can write, as the superuser can write /usr/bin.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("prefix/bin/tools"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("portable"));
+    ASSERT_TRUE(QFile::link(path("prefix/bin"), path("bin-link")));
+    const QString bin = path("prefix/bin");
+    const QStringList install{"/nonexistent/zb40/bin", bin};
+    ASSERT_TRUE(folderIsWritable(bin));
+    struct Case {
+        QString programFolder;
+        bool installed;
     };
-    restore("XDG_CONFIG_HOME", oldConfig);
-    restore("HOME", oldHome);
+    const Case cases[] = {
+        {bin, true},
+        {path("prefix/bin/"), true},
+        {path("prefix/bin/tools/.."), true},
+        {path("bin-link"), true},         // the install folder reached through a link
+        {path("prefix/bin/tools"), false}, // a folder inside it is not it
+        {path("portable"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.programFolder.toStdString());
+        EXPECT_EQ(isInstalledProgramFolder(c.programFolder, install), c.installed);
+        EXPECT_EQ(defaultSettingsFolder(c.programFolder, install), c.installed ? config : c.programFolder);
+        EXPECT_EQ(settingsDialogFolder(c.programFolder, install), c.installed ? user.documents() : c.programFolder);
+    }
+
+    // This build's own install folder, which nothing here writes into.
+    const QString installFolder = ZB40_TEST_INSTALL_BINDIR;
+    if (!QFileInfo(installFolder).isDir()) GTEST_SKIP() << installFolder.toStdString() << " does not exist here";
+    EXPECT_EQ(defaultSettingsFolder(installFolder), config);
+    EXPECT_EQ(settingsDialogFolder(installFolder), user.documents());
 }
 
 } // namespace
