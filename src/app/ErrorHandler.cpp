@@ -1,11 +1,13 @@
 #include "app/ErrorHandler.h"
 
 #include "app/MessageBoxes.h"
+#include "frame/UserVisibleError.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
-#include <vector>
+#include <optional>
 
 namespace zb40 {
 namespace {
@@ -15,30 +17,20 @@ QPointer<QWidget> &handlerWindow() {
     return window;
 }
 
-std::vector<ErrorMessageSource> &messageSources() {
-    static std::vector<ErrorMessageSource> sources;
-    return sources;
-}
-
+// The text the installer is shown for an error, or nothing.
 std::optional<QString> messageFor(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const UserVisibleError &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
+        return std::nullopt;
     }
-    for (const auto &source : messageSources())
-        if (auto text = source(error)) return text;
-    return std::nullopt;
 }
 
 } // namespace
 
 void installErrorHandler(QWidget *mainWindow) { handlerWindow() = mainWindow; }
-
-QWidget *errorHandlerWindow() { return handlerWindow().data(); }
-
-void addErrorMessageSource(ErrorMessageSource source) { messageSources().push_back(std::move(source)); }
 
 void handleError(std::exception_ptr error) noexcept {
     try {

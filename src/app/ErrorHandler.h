@@ -3,17 +3,12 @@
 // start-up, shutdown) runs through guarded(), so an error that leaves it ends
 // that reaction and lands in handleError() instead of crossing Qt's event loop.
 //
-// handleError(): an error the installer must see (a UserVisibleError, or a type
-// registered with addVisibleErrorType) is shown in a plain message box; every
-// other error (conversion failures, anything else) is shown nowhere. In every
-// case the main window is enabled again.
-#include "app/UserVisibleError.h"
-
-#include <QString>
-
+// handleError(): a UserVisibleError (the serial port's errors, the settings
+// files' errors) is shown in a plain message box with its text; every other
+// error (conversion failures, anything else) is shown nowhere. In every case
+// the main window is enabled again.
 #include <exception>
 #include <functional>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -25,32 +20,8 @@ namespace zb40 {
 // which it shows its boxes. Called once by the window's start-up.
 void installErrorHandler(QWidget *mainWindow);
 
-// The window installed above, or nullptr.
-QWidget *errorHandlerWindow();
-
 // Handles the error in flight. Never throws.
 void handleError(std::exception_ptr error) noexcept;
-
-// Returns the text to show for an error, or nothing for an error that is not shown.
-using ErrorMessageSource = std::function<std::optional<QString>(std::exception_ptr)>;
-
-// Adds a source of messages: handleError() shows the first text any source gives.
-void addErrorMessageSource(ErrorMessageSource source);
-
-// Makes handleError() show errors of type E with the text message(e) gives.
-// Registering the same type twice shows it once.
-template <class E>
-void addVisibleErrorType(std::function<QString(const E &)> message) {
-    addErrorMessageSource([message = std::move(message)](std::exception_ptr p) -> std::optional<QString> {
-        try {
-            std::rethrow_exception(p);
-        } catch (const E &e) {
-            return message(e);
-        } catch (...) {
-            return std::nullopt;
-        }
-    });
-}
 
 // Wraps a reaction for QObject::connect: the returned callable runs `reaction`
 // (with the signal's arguments when it takes them) and hands any error to

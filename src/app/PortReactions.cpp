@@ -24,14 +24,6 @@ namespace zb40 {
 void TForm1::connectSerialLink() {
     VaComm1 = new TVaComm(this);
     VaComm1->setObjectName(QStringLiteral("VaComm1"));
-    // The port's errors are the ones the installer is shown (registered once
-    // for the whole program, however many windows it builds).
-    static const bool portErrorsShown = [] {
-        addVisibleErrorType<EVaCommError>([](const EVaCommError &e) { return e.message(); });
-        return true;
-    }();
-    Q_UNUSED(portErrorsShown);
-
     connect(VaComm1, &TVaComm::OnOpen, this, guarded([this] { VaComm1Open(); }));
     connect(VaComm1, &TVaComm::OnClose, this, guarded([this] { VaComm1Close(); }));
     connect(VaComm1, &TVaComm::lineLost, this, guarded([this] { VaComm1LineLost(); }));

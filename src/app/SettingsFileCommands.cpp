@@ -6,7 +6,6 @@
 
 #include "app/ErrorHandler.h"
 #include "app/MessageBoxes.h"
-#include "app/UserVisibleError.h"
 #include "app/fields/ChoiceButton.h"
 #include "app/fields/FlagBox.h"
 #include "app/fields/ListChoice.h"
@@ -148,16 +147,6 @@ QString askForFile(QFileDialog *dialog, const QString &folder, const QString &cu
     return dialog->selectedFiles().value(0);
 }
 
-// Runs a load or save of a file the installer chose: its failure is shown.
-template <class F>
-void reportingFileErrors(F &&step) {
-    try {
-        step();
-    } catch (const SettingsFileError &e) {
-        throw UserVisibleError(e.message().toStdString());
-    }
-}
-
 } // namespace
 
 QString TForm1::settingsDialogFolder() const { return zb40::settingsDialogFolder(programFolder_); }
@@ -179,7 +168,6 @@ void TForm1::loadDefaultFile() {
     } catch (const SettingsFileError &e) {
         // A first start has no default file: nothing to say.
         if (!e.fileMissing()) defaultFileProblem_ = e.message();
-        throw;
     }
 }
 
@@ -197,7 +185,6 @@ void TForm1::saveDefaultFile() {
     } catch (const SettingsFileError &e) {
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
         std::fflush(stderr);
-        throw;
     }
 }
 
@@ -207,7 +194,7 @@ void TForm1::Button29Click() {
     if (file.isEmpty()) return;
     OpenDialog1FileName = file;
     setCaptionFromFile(file);
-    reportingFileErrors([this] { Odczyt(); });
+    Odczyt(); // a failure ends here and is shown by the error handler
 }
 
 void TForm1::Button30Click() {
@@ -216,7 +203,7 @@ void TForm1::Button30Click() {
     if (file.isEmpty()) return;
     SaveDialog1FileName = file;
     setCaptionFromFile(file);
-    reportingFileErrors([this] { Zapis(); });
+    Zapis();
 }
 
 } // namespace zb40

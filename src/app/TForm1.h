@@ -102,16 +102,16 @@ public:
     // Odczyt and Zapis of the default file at start-up and shutdown. A default
     // file that exists but cannot be loaded is reported once the window is
     // shown (a missing one is not); a save that fails at shutdown, when no box
-    // would wait, is reported on standard error. Both failures then go on to
-    // the error handler.
+    // would wait, is reported on standard error. Neither ends the start-up or
+    // the shutdown.
     void loadDefaultFile();
     void saveDefaultFile();
 
     // settings files
     // "Załaduj" (Button29) and "Zapisz" (Button30): the installer picks a file
     // in the dialog, the caption names it, then Odczyt / Zapis. A cancelled
-    // dialog does nothing. A file that cannot be read or written is reported in
-    // a message box; the default file's failures stay silent.
+    // dialog does nothing. A file that cannot be read or written ends the
+    // command with its SettingsFileError, which the error handler shows.
     void Button29Click();
     void Button30Click();
     // The file dialogs (Qt's own, "Danych (*.dan)"), made on first use.

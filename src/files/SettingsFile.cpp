@@ -72,16 +72,22 @@ void saveRecord(const QByteArray &target, const SettingsRecordBytes &record) {
 
 } // namespace
 
+namespace {
+
+QString failureText(SettingsFileError::Operation operation, const QString &path, const QString &reason) {
+    const QString lead = operation == SettingsFileError::Operation::Load ? QStringLiteral("Nie można odczytać pliku ")
+                                                                         : QStringLiteral("Nie można zapisać pliku ");
+    return lead + shownPath(path) + QStringLiteral(": ") + reason;
+}
+
+} // namespace
+
 SettingsFileError::SettingsFileError(Operation operation, const QString &path, const QString &reason,
                                      bool fileMissing)
-    : std::runtime_error((QStringLiteral("settings file ") + path + QStringLiteral(": ") + reason).toStdString()),
-      operation_(operation), path_(path), reason_(reason), fileMissing_(fileMissing) {}
+    : UserVisibleError(failureText(operation, path, reason).toStdString()), operation_(operation), path_(path),
+      reason_(reason), fileMissing_(fileMissing) {}
 
-QString SettingsFileError::message() const {
-    const QString lead = operation_ == Operation::Load ? QStringLiteral("Nie można odczytać pliku ")
-                                                       : QStringLiteral("Nie można zapisać pliku ");
-    return lead + shownPath(path_) + QStringLiteral(": ") + reason_;
-}
+QString SettingsFileError::message() const { return QString::fromUtf8(what()); }
 
 RecordReading loadSettingsFile(const QString &path) {
     try {

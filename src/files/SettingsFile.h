@@ -19,14 +19,15 @@
 //    failure cut back to its old bytes.
 #include "files/SettingsRecord.h"
 
-#include <QString>
+#include "frame/UserVisibleError.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace zb40 {
 
-// A settings file that could not be opened, read or written.
-class SettingsFileError : public std::runtime_error {
+// A settings file that could not be opened, read or written; what() is
+// message() in UTF-8.
+class SettingsFileError : public UserVisibleError {
 public:
     enum class Operation { Load, Save };
 

@@ -1,15 +1,15 @@
 #pragma once
 // The serial port's error: every failure of TVaComm reaches the program as one
 // of these, carrying the text the installer is shown.
-#include <QString>
+#include "frame/UserVisibleError.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace zb40 {
 
-class EVaCommError : public std::runtime_error {
+class EVaCommError : public UserVisibleError {
 public:
-    explicit EVaCommError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit EVaCommError(const QString &message) : UserVisibleError(message.toStdString()) {}
 
     // what() holds the same text as UTF-8.
     QString message() const { return QString::fromUtf8(what()); }

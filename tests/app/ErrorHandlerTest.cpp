@@ -7,7 +7,10 @@
 #include "app/ErrorHandler.h"
 #include "app/MessageBoxes.h"
 #include "app/fields/ListChoice.h"
+#include "files/SettingsFile.h"
 #include "frame/ConversionError.h"
+#include "frame/UserVisibleError.h"
+#include "link/EVaCommError.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,28 +19,20 @@
 
 using namespace zb40;
 
-namespace {
-
-struct PortLikeError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-} // namespace
-
 TEST_F(WindowTest, ErrorLeavingAReactionShowsOnlyUserVisibleMessagesAndEnablesTheWindow) {
     showActive();
-    static bool registered = false;
-    if (!registered) {
-        addVisibleErrorType<PortLikeError>([](const PortLikeError &e) { return QString::fromUtf8(e.what()); });
-        registered = true;
-    }
     struct Case {
         std::function<void()> fail;
         QString shown; // empty: no box
     };
     const std::vector<Case> cases{
         {[] { throw UserVisibleError("Can't open device COM1"); }, "Can't open device COM1"},
-        {[] { throw PortLikeError("Invalid port number (COM5)"); }, "Invalid port number (COM5)"},
+        {[] { throw EVaCommError(QStringLiteral("Invalid port number (COM5)")); }, "Invalid port number (COM5)"},
+        {[] {
+             throw SettingsFileError(SettingsFileError::Operation::Save, QStringLiteral("/tmp/łąka.dan"),
+                                     QStringLiteral("Brak miejsca"));
+         },
+         QString::fromUtf8("Nie można zapisać pliku /tmp/łąka.dan: Brak miejsca")},
         {[] { throw ConversionError("G0"); }, ""},
         {[] { throw std::runtime_error("anything"); }, ""},
         {[] { throw 42; }, ""},
