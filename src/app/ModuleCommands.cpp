@@ -6,13 +6,8 @@
 
 #include "app/ErrorHandler.h"
 #include "app/ModuleCommandTexts.h"
-#include "app/fields/ChoiceButton.h"
-#include "app/fields/FlagBox.h"
-#include "app/fields/ListChoice.h"
-#include "app/fields/MaskedEdit.h"
 #include "frame/ConversionError.h"
 #include "frame/FrameLayout.h"
-#include "frame/ModuleSettingsFields.h"
 #include "frame/ParameterFrame.h"
 #include "link/EVaCommError.h"
 #include "link/TransactionOutcomes.h"
@@ -123,70 +118,12 @@ void TForm1::Button34Click() {
 }
 
 void TForm1::applyFrameReading(const FrameReading &reading) {
-    const ModuleSettings &s = reading.settings;
-    auto textOf = [this](std::string ModuleSettings::*member) -> MaskedEdit * {
-        for (std::size_t i = 0; i < kTextFields.size(); ++i)
-            if (kTextFields[i].member == member) return textFields_[i];
-        return nullptr;
-    };
-    auto flagOf = [this](bool ModuleSettings::*member) -> FlagBox * {
-        for (std::size_t i = 0; i < kFlagFields.size(); ++i)
-            if (kFlagFields[i].member == member) return flagFields_[i];
-        return nullptr;
-    };
-
-    // Phone numbers.
-    MaskEditKlient->setValue(fromUtf8(s.MaskEditKlient));
-    MaskEditClip->setValue(fromUtf8(s.MaskEditClip));
-    MaskEditZapas->setValue(fromUtf8(s.MaskEditZapas));
-    MaskEditGlowny->setValue(fromUtf8(s.MaskEditGlowny));
-    Prog2->setValue(fromUtf8(s.Prog2));
-    Prog1->setValue(fromUtf8(s.Prog1));
-    MaskEdit2->setValue(fromUtf8(s.MaskEdit2));
-    MaskEdit1->setValue(fromUtf8(s.MaskEdit1));
-
-    // Times.
-    CzasPrzel->setIndex(s.CzasPrzel);
-    CzasZasGodz->setIndex(s.CzasZasGodz);
-    CzasZas->setIndex(s.CzasZas);
-    CzasTestGodz->setIndex(s.CzasTestGodz);
-    CzasTestKwad->setIndex(s.CzasTestKwad);
-
-    // The flag byte.
-    RodzTest->setIndex(s.RodzTest);
-    RodzTestChange(); // CheckBox3 follows the test kind
-    TypTest->setIndex(s.TypTest);
-    (s.RadioButton1 ? RadioButton1 : RadioButton2)->setValue(true);
-    (s.RadioButton3 ? RadioButton3 : RadioButton4)->setValue(true);
-    CheckBox2->setValue(s.CheckBox2); // its reaction enables or disables RadioButton3/4
-    ChoiceButton *network = reading.network == Network::Plus   ? RadioPLUS
-                            : reading.network == Network::Idea ? RadioIDEA
-                            : reading.network == Network::Era  ? RadioERA
-                                                               : nullptr;
-    if (network) {
-        network->setValue(true); // may put the network's SMS centre into MaskEdit1 ...
-        MaskEdit1->setValue(fromUtf8(s.MaskEdit1)); // ... the module's own stays
-    }
+    ModuleSettings s = reading.settings;
+    s.RadioPLUS = reading.network == Network::Plus;
+    s.RadioIDEA = reading.network == Network::Idea;
+    s.RadioERA = reading.network == Network::Era;
+    applySettings(s, SettingsScope::ModuleFrame);
     setStatusText(3, fromUtf8(versionStatusText(reading)));
-
-    // CLIP and SMS limits.
-    CzasClip->setIndex(s.CzasClip);
-    CheckBox3->setValue(s.CheckBox3);
-    CzasPol->setIndex(s.CzasPol);
-    IloscProb->setIndex(s.IloscProb);
-    OkresProb->setIndex(s.OkresProb);
-    CzasBlok->setIndex(s.CzasBlok);
-    KodTest->setValue(fromUtf8(s.KodTest));
-    LimitSms->setIndex(s.LimitSms);
-    LimitCzas->setIndex(s.LimitCzas);
-
-    // Event slots in frame order: opening code, closing code, then b, c, a, d.
-    for (const EventSlot &slot : kEventSlots) {
-        textOf(slot.opening)->setValue(fromUtf8(s.*slot.opening));
-        if (slot.closing) textOf(slot.closing)->setValue(fromUtf8(s.*slot.closing));
-        for (bool ModuleSettings::*box : {slot.b, slot.c, slot.a, slot.d})
-            if (box) flagOf(box)->setValue(s.*box);
-    }
 }
 
 std::optional<std::string> TForm1::frameToProgram(const std::string &frameRead) const {

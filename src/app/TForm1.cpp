@@ -9,7 +9,6 @@
 #include "app/fields/ListChoice.h"
 #include "app/fields/MaskedEdit.h"
 #include "app/fields/PortBox.h"
-#include "frame/ModuleSettingsFields.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -18,8 +17,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
-
-#include <stdexcept>
 
 namespace zb40 {
 
@@ -56,8 +53,9 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent) : QMainWindow(pare
     // A new main window is a new run: boxes wait for OK again.
     setApplicationEnding(false);
     buildWindow();
-    collectFields();
-    applyDesignDefaults();
+    // The design defaults are those of ModuleSettings, laid into the controls
+    // before any reaction is connected.
+    applySettings(ModuleSettings{}, SettingsScope::Everything);
     connectReactions();
     connectSerialLink();
     FormCreate();
@@ -185,19 +183,6 @@ void TForm1::arrangeTabOrder() {
     order << RadioButton1 << RadioButton2 << RadioButton3 << RadioButton4 << CheckBox2;
     order << Button34 << Button1;
     for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
-void TForm1::collectFields() {
-    auto find = [this](auto *type, std::string_view name) {
-        using W = std::remove_pointer_t<decltype(type)>;
-        W *w = findChild<W *>(QString::fromLatin1(name.data(), qsizetype(name.size())));
-        if (!w) throw std::logic_error("main window lacks the control " + std::string(name));
-        return w;
-    };
-    for (const auto &f : kTextFields) textFields_.push_back(find(static_cast<MaskedEdit *>(nullptr), f.name));
-    for (const auto &f : kListFields) listFields_.push_back(find(static_cast<ListChoice *>(nullptr), f.name));
-    for (const auto &f : kFlagFields) flagFields_.push_back(find(static_cast<FlagBox *>(nullptr), f.name));
-    for (const auto &f : kChoiceFields) choiceFields_.push_back(find(static_cast<ChoiceButton *>(nullptr), f.name));
 }
 
 } // namespace zb40

@@ -6,7 +6,8 @@
 // Controls are public members named like the window's controls (also their
 // objectName), so the commands read and write them directly through the field
 // operations (MaskedEdit::value/setValue, ListChoice::index/setIndex,
-// FlagBox::value/setValue, ChoiceButton::value/setValue). The reactions are
+// FlagBox::value/setValue, ChoiceButton::value/setValue); the settings as a
+// whole go through settings() and applySettings(). The reactions are
 // connected through guarded(), so every error leaving one reaches the error
 // handler.
 //
@@ -16,7 +17,8 @@
 //   TForm1RightColumn.cpp  the right column and the status bar
 //   TForm1Hints.cpp        the hints
 //   TForm1StartUp.cpp      FormCreate, FormDestroy, showing and closing
-//   TForm1Settings.cpp     settings(), status panels, caption
+//   TForm1Settings.cpp     settings(), applySettings(), status panels, caption
+//   SettingsControls.h     the map between the controls and ModuleSettings
 //   ControlReactions.cpp   CheckBox1Click … Timer3Timer
 //   SettingsFileCommands.cpp  Odczyt, Zapis
 //   PortReactions.cpp      VaComm1 and the port reactions (ButtonInitClick … lineLost)
@@ -35,7 +37,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -56,6 +57,18 @@ class PortBox;
 class TVaComm;
 struct FrameReading;
 
+// Which fields TForm1::applySettings writes.
+enum class SettingsScope {
+    // Every field: the window's design defaults.
+    Everything,
+    // A settings file: every field but OldPIN, OperPIN, NewPIN and CheckBox1. A
+    // radio group the settings leave with no button checked ends with none.
+    FileRecord,
+    // A module read: as a file, except that settings with no network button
+    // checked leave the window's network choice as it is.
+    ModuleFrame,
+};
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -74,8 +87,16 @@ public:
     // --- operations for the commands ----------------------------------------
     // Every field of the model, read through the controls.
     ModuleSettings settings() const;
-    // A module's frame shown in the controls, field by field in the order of
-    // "Odczytaj" (which calls it for every frame it accepts).
+    // Lays the fields of `scope` into the controls through their field
+    // operations, so the reactions run as they do for the installer, in the
+    // one order that leaves every value as given: the relay buttons before
+    // CheckBox2 (its reaction enables or disables RadioButton3/4), the network
+    // before MaskEdit1 (a network button puts its SMS centre there), and
+    // CheckBox3 enabled by the test kind last (setting RodzTest runs no reaction).
+    void applySettings(const ModuleSettings &s, SettingsScope scope);
+    // A module's frame shown in the window, as "Odczytaj" shows every frame it
+    // accepts: its settings laid into the controls (a module read's scope),
+    // then the version and network in status panel 3.
     void applyFrameReading(const FrameReading &reading);
     // The frame "Programuj" writes: `frameRead` with the window's settings laid
     // over it; nothing when the settings cannot be encoded.
@@ -224,8 +245,6 @@ private:
     void setStartUpHints();
     void arrangeTabOrder();
     void connectReactions();
-    void collectFields();
-    void applyDesignDefaults();
 
     QString programFolder_;
     // Shows the failed start-up load of the default file, once (showEvent).
@@ -248,12 +267,6 @@ private:
     // set of problems (so once per run while the file stays as it is).
     void reportPortMapProblems();
     QStringList portMapProblemsShown_;
-
-    // the model's controls in the order of the field tables
-    std::vector<MaskedEdit *> textFields_;
-    std::vector<ListChoice *> listFields_;
-    std::vector<FlagBox *> flagFields_;
-    std::vector<ChoiceButton *> choiceFields_;
 };
 
 } // namespace zb40

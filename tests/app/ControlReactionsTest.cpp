@@ -81,7 +81,7 @@ TEST_F(WindowTest, NetworkButtonFillsItsSmsCentreOnlyWhenItBecomesChecked) {
     EXPECT_FALSE(w->RadioERA->value());
     w->RadioIDEA->setValue(true);
     w->MaskEdit1->setValue("+48333333333");
-    ChoiceButton::clearGroup(w->PanelSiec);
+    for (ChoiceButton *b : {w->RadioPLUS, w->RadioIDEA, w->RadioERA}) b->setValue(false);
     EXPECT_FALSE(w->RadioPLUS->value() || w->RadioIDEA->value() || w->RadioERA->value());
     EXPECT_EQ(w->MaskEdit1->value(), "+48333333333");
     // The group still works as one afterwards.
@@ -96,7 +96,8 @@ TEST_F(WindowTest, RelayGroupsAreIndependentAndClearableFromCode) {
     w->RadioButton1->setValue(true);
     EXPECT_FALSE(w->RadioButton2->value());
     EXPECT_TRUE(w->RadioButton4->value()); // Pk2 untouched
-    ChoiceButton::clearGroup(w->PanelPk2);
+    w->RadioButton3->setValue(false);
+    w->RadioButton4->setValue(false);
     EXPECT_FALSE(w->RadioButton3->value() || w->RadioButton4->value());
     EXPECT_TRUE(w->RadioButton1->value());
 }

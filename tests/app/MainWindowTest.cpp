@@ -2,6 +2,8 @@
 // panels, layout without clipping, hints, accessibility.
 #include "WindowFixture.h"
 
+#include "SettingsComparison.h"
+
 #include "app/AppTitles.h"
 #include "app/HintTiming.h"
 #include "app/fields/ChoiceButton.h"
@@ -9,7 +11,6 @@
 #include "app/fields/ListChoice.h"
 #include "app/fields/MaskedEdit.h"
 #include "app/fields/PortBox.h"
-#include "frame/ModuleSettingsFields.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,18 +28,8 @@
 
 using namespace zb40;
 
-namespace {
-QString name(std::string_view n) { return QString::fromLatin1(n.data(), qsizetype(n.size())); }
-} // namespace
-
 TEST_F(WindowTest, FreshWindowWithoutDefaultFileShowsEveryDesignDefault) {
-    const ModuleSettings expected;
-    const ModuleSettings actual = w->settings();
-    for (const auto &f : kTextFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-    for (const auto &f : kListFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-    for (const auto &f : kFlagFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-    for (const auto &f : kChoiceFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-    EXPECT_TRUE(actual == expected);
+    EXPECT_TRUE(zb40test::sameSettings(w->settings(), ModuleSettings{}));
 
     // The design defaults themselves, stated here rather than taken from ModuleSettings.
     const std::vector<std::pair<MaskedEdit *, QString>> texts{
@@ -95,11 +86,15 @@ TEST_F(WindowTest, FreshWindowWithoutDefaultFileShowsEveryDesignDefault) {
 }
 
 TEST_F(WindowTest, EveryControlCarriesItsNameAndTheListsHoldTheirItems) {
-    for (const auto &f : kTextFields) EXPECT_NE(w->findChild<MaskedEdit *>(name(f.name)), nullptr) << f.name;
-    for (const auto &f : kFlagFields) EXPECT_NE(w->findChild<FlagBox *>(name(f.name)), nullptr) << f.name;
-    for (const auto &f : kChoiceFields) EXPECT_NE(w->findChild<ChoiceButton *>(name(f.name)), nullptr) << f.name;
-    for (const char *n : {"Port", "ButtonInit", "Button29", "Button30", "Button34", "Button1", "Postep", "StatusBar1"})
-        EXPECT_NE(w->findChild<QWidget *>(QString::fromLatin1(n)), nullptr) << n;
+    // The settings' controls: SettingsControlsTest. The others:
+    const std::vector<std::pair<QWidget *, const char *>> named{
+        {w->Port, "Port"},         {w->ButtonInit, "ButtonInit"}, {w->Button29, "Button29"}, {w->Button30, "Button30"},
+        {w->Button34, "Button34"}, {w->Button1, "Button1"},       {w->Postep, "Postep"},     {w->StatusBar1, "StatusBar1"},
+    };
+    for (const auto &[widget, n] : named) {
+        ASSERT_NE(widget, nullptr) << n;
+        EXPECT_EQ(widget->objectName(), QLatin1String(n));
+    }
     EXPECT_EQ(w->IN8->objectName(), "IN8");
     EXPECT_EQ(w->d11->objectName(), "d11");
 

@@ -2,12 +2,12 @@
 // a pseudo-terminal: what the window shows after a read, what the module holds
 // after programming, and the refused, silent and damaged cases.
 #include "LinkedWindowFixture.h"
+#include "SettingsComparison.h"
 
 #include "app/fields/ChoiceButton.h"
 #include "app/fields/FlagBox.h"
 #include "app/fields/ListChoice.h"
 #include "app/fields/MaskedEdit.h"
-#include "frame/ModuleSettingsFields.h"
 #include "frame/ParameterFrame.h"
 
 #include <QProgressBar>
@@ -17,6 +17,7 @@
 
 using namespace zb40;
 using zb40test::SimulatorProcess;
+using zb40test::sameSettings;
 
 namespace {
 
@@ -86,13 +87,6 @@ ModuleSettings unusualSettings() {
     return s;
 }
 
-void expectSameSettings(const ModuleSettings &actual, const ModuleSettings &expected) {
-    for (const auto &f : kTextFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-    for (const auto &f : kListFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-    for (const auto &f : kFlagFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-    for (const auto &f : kChoiceFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-}
-
 class ModuleCommandsTest : public LinkedWindowTest {
 protected:
     const QByteArray builtIn = SimulatorProcess::builtInFrame();
@@ -105,7 +99,7 @@ TEST_F(ModuleCommandsTest, ReadShowsEveryFieldOfTheFrameAndChangesNothingInTheMo
     openPort();
     press(w->Button34);
 
-    expectSameSettings(w->settings(), expected);
+    EXPECT_TRUE(sameSettings(w->settings(), expected));
     EXPECT_EQ(w->MaskEdit1->value(), "+48600000001"); // not IDEA's own centre
     EXPECT_TRUE(w->CheckBox3->isEnabled());           // CLIP test
     EXPECT_TRUE(w->RadioButton3->isEnabled());
@@ -202,7 +196,7 @@ TEST_F(ModuleCommandsTest, DamagedFrameChangesNoControl) {
     const ModuleSettings before = w->settings();
     press(w->Button34);
 
-    expectSameSettings(w->settings(), before);
+    EXPECT_TRUE(sameSettings(w->settings(), before));
     EXPECT_EQ(w->statusText(0), kDamagedData);
     EXPECT_EQ(w->statusText(3), "");
     EXPECT_TRUE(w->isEnabled());
@@ -229,7 +223,7 @@ TEST_P(RefusedRead, ChangesNoControlAndWritesNothing) {
     const ModuleSettings before = w->settings();
     press(c.programming ? w->Button1 : w->Button34);
 
-    expectSameSettings(w->settings(), before);
+    EXPECT_TRUE(sameSettings(w->settings(), before));
     EXPECT_EQ(w->statusText(0), c.panel0);
     EXPECT_EQ(w->statusText(3), c.panel3);
     EXPECT_TRUE(w->isEnabled());
@@ -259,7 +253,7 @@ TEST_P(SilentModule, GivesUpWithTheCommandsText) {
     press(programming ? w->Button1 : w->Button34);
 
     EXPECT_EQ(w->statusText(0), programming ? kNoAnswer : kNoCommunication);
-    expectSameSettings(w->settings(), before);
+    EXPECT_TRUE(sameSettings(w->settings(), before));
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(sim->receivedBytes().count(kWriteRequest), 0);
@@ -397,7 +391,7 @@ TEST_P(ProgramAfterDamagedFrame, BlamesTheModuleAndWritesNothing) {
     EXPECT_EQ(w->statusText(0), kDamagedData);
     EXPECT_EQ(sim->receivedBytes(), kReadRequest);
     EXPECT_EQ(sim->heldFrame(), damaged);
-    expectSameSettings(w->settings(), before);
+    EXPECT_TRUE(sameSettings(w->settings(), before));
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(boxes.count(), 0);
 }

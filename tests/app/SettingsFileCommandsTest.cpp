@@ -9,6 +9,7 @@
 #include "UserFolders.h"
 #include "UnwritablePath.h"
 #include "app/AppTitles.h"
+#include "app/SettingsControls.h"
 #include "app/TForm1.h"
 #include "app/fields/ChoiceButton.h"
 #include "app/fields/FlagBox.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 #include "FileBytes.h"
+#include "SettingsComparison.h"
 #include "SettingsSamples.h"
 
 #include <sys/socket.h>
@@ -61,7 +63,6 @@ const QString kNotice = QString::fromUtf8(
 const QString kSaved = QStringLiteral("Plik zostal zapisany");
 const QString kEmptyPhone = QStringLiteral("+48         ");
 
-QString name(std::string_view n) { return QString::fromLatin1(n.data(), qsizetype(n.size())); }
 
 void putIndex(QByteArray &r, int offset, qint32 index) {
     const auto v = quint32(index);
@@ -206,13 +207,18 @@ protected:
         return seen;
     }
 
-    // Puts `s` into the controls through the field operations (the network
-    // buttons first: their reactions write MaskEdit1).
+    // Puts `s` into the controls through the field operations (the radio
+    // buttons first: the network buttons' reactions write MaskEdit1).
     void putIntoControls(const ModuleSettings &s) {
-        for (const auto &f : kChoiceFields) w->findChild<ChoiceButton *>(name(f.name))->setValue(s.*f.member);
-        for (const auto &f : kTextFields) w->findChild<MaskedEdit *>(name(f.name))->setValue(QString::fromStdString(s.*f.member));
-        for (const auto &f : kListFields) w->findChild<ListChoice *>(name(f.name))->setIndex(s.*f.member);
-        for (const auto &f : kFlagFields) w->findChild<FlagBox *>(name(f.name))->setValue(s.*f.member);
+        const auto put = [this, &s](const auto &table) {
+            for (const auto &f : table) writeControl(*w, f, s);
+        };
+        put(kRelayPk1Buttons);
+        put(kRelayPk2Buttons);
+        put(kNetworkButtons);
+        put(kTextControls);
+        put(kListControls);
+        put(kFlagControls);
     }
 
     QString caption(const QString &file) const { return kCaptionPrefix + file + ")"; }
@@ -307,11 +313,7 @@ TEST_F(FileCommandsTest, EveryFieldSurvivesZapiszAndZaladujWhilePinsPortAndPinCh
     expected.OperPIN = "2345";
     expected.NewPIN = "3456";
     expected.CheckBox1 = true;
-    const ModuleSettings actual = w->settings();
-    for (const auto &f : kTextFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-    for (const auto &f : kListFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-    for (const auto &f : kFlagFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-    for (const auto &f : kChoiceFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
+    EXPECT_TRUE(zb40test::sameSettings(w->settings(), expected));
     EXPECT_EQ(w->Port->index(), 4);
     // The rules that follow the loaded values.
     EXPECT_TRUE(w->CheckBox3->isEnabled());      // RodzTest "CLIP"

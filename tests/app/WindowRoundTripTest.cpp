@@ -6,6 +6,7 @@
 // record as the record codec writes it.
 #include "GeneratedInputs.h"
 #include "MessageBoxWatcher.h"
+#include "SettingsComparison.h"
 
 #include "app/TForm1.h"
 #include "files/SettingsRecord.h"
@@ -35,18 +36,6 @@ constexpr std::uint32_t kFrameSeed = 0x5A42'3430;
 constexpr std::uint32_t kRecordSeed = 0x2E64'616E;
 constexpr int kCases = 1000;
 
-// A text as the hexadecimal codes of its characters ("2B 34 38 …"; four
-// digits for a character above 0xFF).
-std::string codes(const std::string &utf8) {
-    std::string out;
-    for (const QChar c : QString::fromStdString(utf8)) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, c.unicode() > 0xFF ? "%04X" : "%02X", unsigned(c.unicode()));
-        out += out.empty() ? buf : std::string(" ") + buf;
-    }
-    return '"' + out + '"';
-}
-
 std::string bytes(const std::string &raw) {
     std::string out;
     for (unsigned char c : raw) {
@@ -55,23 +44,6 @@ std::string bytes(const std::string &raw) {
         out += out.empty() ? buf : std::string(" ") + buf;
     }
     return out;
-}
-
-// Every field whose value differs, with both values.
-std::string differences(const ModuleSettings &expected, const ModuleSettings &got) {
-    std::ostringstream out;
-    for (const auto &f : kTextFields)
-        if (expected.*f.member != got.*f.member)
-            out << "\n  " << f.name << ": expected " << codes(expected.*f.member) << ", got " << codes(got.*f.member);
-    const auto plain = [&out](const auto &fields, const ModuleSettings &e, const ModuleSettings &g) {
-        for (const auto &f : fields)
-            if (e.*f.member != g.*f.member)
-                out << "\n  " << f.name << ": expected " << e.*f.member << ", got " << g.*f.member;
-    };
-    plain(kListFields, expected, got);
-    plain(kFlagFields, expected, got);
-    plain(kChoiceFields, expected, got);
-    return out.str();
 }
 
 // Positions (counted from 1) or offsets (from 0) at which two byte texts differ.
@@ -210,8 +182,7 @@ TEST_F(WindowRoundTrip, AReadShowsTheFramesSettingsAndProgrammingWritesThemBack)
         }
 
         w->applyFrameReading(reading);
-        const std::string wrong = differences(expected, w->settings());
-        ASSERT_TRUE(wrong.empty()) << where << wrong;
+        ASSERT_TRUE(zb40test::sameSettings(w->settings(), expected)) << where;
         exercised.note(expected);
 
         std::optional<std::string> want;

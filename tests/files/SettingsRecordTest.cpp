@@ -1,5 +1,6 @@
 #include "files/SettingsRecord.h"
 
+#include "SettingsComparison.h"
 #include "SettingsSamples.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ RecordReading decode(const std::vector<std::uint8_t> &bytes)
 }
 
 using zb40test::distinctSettings;
-using zb40test::expectSameSettings;
+using zb40test::sameSettings;
 using zb40test::unusualSettings;
 
 // The record of distinctSettings(), written out by hand from the record layout:
@@ -107,7 +108,7 @@ TEST(SettingsRecord, HandWrittenRecordDecodesToItsSettings)
 {
     const RecordReading reading = decodeRecord(kDistinctRecord, sizeof kDistinctRecord);
     EXPECT_TRUE(reading.complete);
-    expectSameSettings(reading.settings, distinctSettings());
+    EXPECT_TRUE(sameSettings(reading.settings, distinctSettings()));
 }
 
 TEST(SettingsRecord, SettingsEncodeToTheHandWrittenRecord)

@@ -3,6 +3,7 @@
 // written to its neighbour's place shows as a wrong value.
 #include "frame/ParameterFrame.h"
 
+#include "SettingsComparison.h"
 #include "SettingsSamples.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace zb40 {
 namespace {
 
 using zb40test::distinctSettings;
-using zb40test::expectSameSettings;
+using zb40test::sameSettings;
 
 // Positions as counted in the frame, from 1.
 const std::string kFrame = std::string()
@@ -83,7 +84,7 @@ TEST(HandWrittenFrame, DecodesToItsSettings)
     EXPECT_EQ(r.network, Network::Era);
     ModuleSettings expected = distinctSettings();
     expected.RadioERA = false; // the network is handed over apart
-    expectSameSettings(r.settings, expected);
+    EXPECT_TRUE(sameSettings(r.settings, expected));
 }
 
 TEST(HandWrittenFrame, SettingsEncodeToItsCharacters)

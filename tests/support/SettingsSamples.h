@@ -5,9 +5,6 @@
 // both relays on with the fault box ticked, CheckBox3 ticked. The PINs and
 // CheckBox1, which files do not carry, keep their defaults.
 #include "frame/ModuleSettings.h"
-#include "frame/ModuleSettingsFields.h"
-
-#include <gtest/gtest.h>
 
 namespace zb40test {
 
@@ -112,15 +109,6 @@ inline zb40::ModuleSettings distinctSettings()
     s.CheckBox2 = true;
     s.CheckBox3 = true;
     return s;
-}
-
-// Compares field by field, so that a failure names the fields that differ.
-inline void expectSameSettings(const zb40::ModuleSettings &actual, const zb40::ModuleSettings &expected)
-{
-    for (const auto &f : zb40::kTextFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-    for (const auto &f : zb40::kListFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-    for (const auto &f : zb40::kFlagFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
-    for (const auto &f : zb40::kChoiceFields) EXPECT_EQ(actual.*f.member, expected.*f.member) << f.name;
 }
 
 } // namespace zb40test

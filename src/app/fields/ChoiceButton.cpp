@@ -14,9 +14,4 @@ void ChoiceButton::setValue(bool checked) {
     setAutoExclusive(true);
 }
 
-void ChoiceButton::clearGroup(QWidget *container) {
-    if (!container) return;
-    for (ChoiceButton *b : container->findChildren<ChoiceButton *>(Qt::FindDirectChildrenOnly)) b->setValue(false);
-}
-
 } // namespace zb40

@@ -16,9 +16,6 @@ public:
     // true: checks this button, clearing the others of its group (its reaction
     // runs if it was not checked). false: clears this button alone; no reaction.
     void setValue(bool checked);
-
-    // Clears every choice button directly inside `container`; no reaction runs.
-    static void clearGroup(QWidget *container);
 };
 
 } // namespace zb40

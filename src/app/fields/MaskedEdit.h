@@ -33,8 +33,6 @@ class MaskedEdit : public QLineEdit {
 public:
     explicit MaskedEdit(MaskTemplate kind, QWidget *parent = nullptr);
 
-    MaskTemplate kind() const { return text_.kind(); }
-
     // The full template text, literals included, empty positions as spaces.
     QString value() const { return text_.value(); }
     // Lays `text` into the template as it stands (a space means an empty position).

@@ -28,7 +28,6 @@ class TemplateText {
 public:
     explicit TemplateText(MaskTemplate kind);
 
-    MaskTemplate kind() const { return kind_; }
     int length() const { return int(held_.size()); }
     QChar placeholder() const { return placeholder_; }
     // The PIN boxes draw a masking character in place of every position.
