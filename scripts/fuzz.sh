@@ -32,14 +32,14 @@ if ! command -v "$cxx" >/dev/null; then
 fi
 
 core_sources=(
-  "$root/src/frame/BaseConversion.cpp"
-  "$root/src/frame/Cp1250.cpp"
-  "$root/src/frame/FieldEncoding.cpp"
-  "$root/src/frame/ParameterFrame.cpp"
-  "$root/src/files/SettingsRecord.cpp"
+  "$root/src/core/BaseConversion.cpp"
+  "$root/src/core/Cp1250.cpp"
+  "$root/src/core/FieldEncoding.cpp"
+  "$root/src/core/ParameterFrame.cpp"
+  "$root/src/core/SettingsRecord.cpp"
 )
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -I"$root/src" -I"$root/tests/frame")
+       -I"$root/src" -I"$root/tests/core")
 
 declare -A source_of=([frame]=FrameDecoderFuzz.cpp [record]=RecordDecoderFuzz.cpp)
 

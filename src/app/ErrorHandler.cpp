@@ -1,7 +1,7 @@
 #include "app/ErrorHandler.h"
 
 #include "app/MessageBoxes.h"
-#include "frame/UserVisibleError.h"
+#include "core/UserVisibleError.h"
 
 #include <QPointer>
 #include <QString>

@@ -22,6 +22,5 @@ int showPlainBox(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
 
 void setApplicationEnding(bool value) { ending = value; }
 
-bool applicationEnding() { return ending; }
 
 } // namespace zb40

@@ -14,6 +14,5 @@ int showPlainBox(QWidget *parent, const QString &text, QMessageBox::Icon icon = 
 
 // Marks the program as ending (or, for a new main window, as running again).
 void setApplicationEnding(bool ending = true);
-bool applicationEnding();
 
 } // namespace zb40

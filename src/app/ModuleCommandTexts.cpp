@@ -1,6 +1,6 @@
 #include "app/ModuleCommandTexts.h"
 
-#include "frame/FrameLayout.h"
+#include "core/FrameLayout.h"
 
 namespace zb40 {
 

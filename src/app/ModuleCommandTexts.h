@@ -1,7 +1,7 @@
 #pragma once
 // The texts that "Odczytaj", "Programuj" and their frame transactions show in
 // the status bar and in message boxes.
-#include "frame/ParameterFrame.h"
+#include "core/ParameterFrame.h"
 
 #include <QString>
 

@@ -6,9 +6,9 @@
 
 #include "app/ErrorHandler.h"
 #include "app/ModuleCommandTexts.h"
-#include "frame/ConversionError.h"
-#include "frame/FrameLayout.h"
-#include "frame/ParameterFrame.h"
+#include "core/ConversionError.h"
+#include "core/FrameLayout.h"
+#include "core/ParameterFrame.h"
 #include "link/EVaCommError.h"
 #include "link/TransactionOutcomes.h"
 #include "link/TVaComm.h"

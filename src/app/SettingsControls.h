@@ -14,7 +14,7 @@
 #include "app/fields/FlagBox.h"
 #include "app/fields/ListChoice.h"
 #include "app/fields/MaskedEdit.h"
-#include "frame/ModuleSettingsFields.h"
+#include "core/ModuleSettingsFields.h"
 
 #include <QString>
 

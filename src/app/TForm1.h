@@ -25,7 +25,7 @@
 //   ModuleCommands.cpp     "Odczytaj" (Button34Click) and "Programuj" (Button1Click)
 //   WindowTransactions.cpp    the frame transactions on VaComm1, Delay, Postep
 #include "app/SingleInstance.h"
-#include "frame/ModuleSettings.h"
+#include "core/ModuleSettings.h"
 #include "link/TransactionOutcomes.h" // serial link and module commands
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 #include "app/ModuleCommandTexts.h"
 #include "app/TForm1.h"
 #include "app/fields/FlagBox.h"
-#include "frame/FrameLayout.h"
+#include "core/FrameLayout.h"
 
 namespace zb40 {
 

@@ -1,7 +1,7 @@
 #include "cli/SettingsReport.h"
 
-#include "frame/SettingsDescription.h"
-#include "frame/SettingsText.h"
+#include "core/SettingsDescription.h"
+#include "core/SettingsText.h"
 
 #include <array>
 #include <variant>

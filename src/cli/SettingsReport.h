@@ -2,7 +2,7 @@
 // Settings as zb40ctl prints them: the window's groups with their parameters,
 // the event codes as the window's grid, the fields as JSON, the differences
 // between two sets of settings.
-#include "frame/ModuleSettings.h"
+#include "core/ModuleSettings.h"
 
 #include <QString>
 #include <QStringList>

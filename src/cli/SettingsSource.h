@@ -4,7 +4,7 @@
 // colon, names another kind of source, and a kind the tool does not know is a
 // usage error ("./name" reaches a file whose name looks like one).
 #include "cli/Console.h"
-#include "frame/ModuleSettings.h"
+#include "core/ModuleSettings.h"
 
 #include <QString>
 

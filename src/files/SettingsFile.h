@@ -17,9 +17,9 @@
 //    for a new file and for one shorter than the record. When the folder takes
 //    no new file, an existing short file is written in place instead, and on a
 //    failure cut back to its old bytes.
-#include "files/SettingsRecord.h"
+#include "core/SettingsRecord.h"
 
-#include "frame/UserVisibleError.h"
+#include "core/UserVisibleError.h"
 
 #include <QString>
 

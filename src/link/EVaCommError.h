@@ -1,7 +1,7 @@
 #pragma once
 // The serial port's error: every failure of TVaComm reaches the program as one
 // of these, carrying the text the installer is shown.
-#include "frame/UserVisibleError.h"
+#include "core/UserVisibleError.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "link/FrameTransactions.h"
 
-#include "frame/Cp1250.h"
-#include "frame/FrameLayout.h"
+#include "core/Cp1250.h"
+#include "core/FrameLayout.h"
 #include "link/Delay.h"
 #include "link/SerialLine.h"
 

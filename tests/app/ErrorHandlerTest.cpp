@@ -8,8 +8,8 @@
 #include "app/MessageBoxes.h"
 #include "app/fields/ListChoice.h"
 #include "files/SettingsFile.h"
-#include "frame/ConversionError.h"
-#include "frame/UserVisibleError.h"
+#include "core/ConversionError.h"
+#include "core/UserVisibleError.h"
 #include "link/EVaCommError.h"
 
 #include <QApplication>
@@ -79,18 +79,6 @@ TEST(PlainBox, WaitsForOkWhileRunningAndClosesItselfOnceEnding) {
     // Nobody answers now: the box must close by itself. (A watchdog ends the
     // test instead of hanging if it does not.)
     setApplicationEnding(true);
-    bool watchdogFired = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        watchdogFired = true;
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->done(0);
-    });
-    watchdog.start(3000);
-    QElapsedTimer clock;
-    clock.start();
-    showPlainBox(nullptr, "Plik zostal zapisany");
-    EXPECT_FALSE(watchdogFired);
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(plainBoxClosesByItself());
     setApplicationEnding(false);
 }

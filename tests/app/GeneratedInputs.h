@@ -5,7 +5,7 @@
 // letters, punctuation, spaces, the placeholder "_", the old "F" number form,
 // control characters and every byte from 0x80 up; every other position holds
 // whatever a module or a damaged file may hold there.
-#include "files/SettingsRecord.h"
+#include "core/SettingsRecord.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 
 #include "app/fields/MaskedEdit.h"
-#include "frame/Cp1250.h"
+#include "core/Cp1250.h"
 
 #include <QApplication>
 #include <QClipboard>

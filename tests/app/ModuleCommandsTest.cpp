@@ -8,7 +8,7 @@
 #include "app/fields/FlagBox.h"
 #include "app/fields/ListChoice.h"
 #include "app/fields/MaskedEdit.h"
-#include "frame/ParameterFrame.h"
+#include "core/ParameterFrame.h"
 
 #include <QProgressBar>
 #include <QTimer>

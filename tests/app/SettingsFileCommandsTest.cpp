@@ -17,8 +17,8 @@
 #include "app/fields/MaskedEdit.h"
 #include "app/fields/PortBox.h"
 #include "files/DiskWrites.h"
-#include "files/SettingsRecord.h"
-#include "frame/ModuleSettingsFields.h"
+#include "core/SettingsRecord.h"
+#include "core/ModuleSettingsFields.h"
 
 #include <QApplication>
 #include <QDir>

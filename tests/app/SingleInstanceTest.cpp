@@ -38,14 +38,16 @@ TEST(SingleInstance, SecondStartShowsTheBoxThenFinishesStartUpAndEnds) {
     SingleInstanceMarker first; // another instance runs
     ASSERT_TRUE(first.acquire());
     QTemporaryDir folder;
-    MessageBoxWatcher boxes;
+    auto boxes = std::make_unique<MessageBoxWatcher>();
     TForm1 w(folder.path());
 
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.seen()[0].text, kAlreadyRunning);
-    EXPECT_EQ(boxes.seen()[0].title, kApplicationTitle);
+    ASSERT_EQ(boxes->count(), 1);
+    EXPECT_EQ(boxes->seen()[0].text, kAlreadyRunning);
+    EXPECT_EQ(boxes->seen()[0].title, kApplicationTitle);
     EXPECT_TRUE(w.isSecondInstance());
-    EXPECT_TRUE(applicationEnding());
+    // The program is ending: every box from now on closes by itself.
+    boxes.reset();
+    EXPECT_TRUE(plainBoxClosesByItself());
     // Start-up went on to its end.
     EXPECT_EQ(w.statusText(1), QString::fromUtf8("Port COM zamknięty"));
     EXPECT_TRUE(w.windowTitle().endsWith("(default.dan)"));

@@ -9,11 +9,11 @@
 #include "SettingsComparison.h"
 
 #include "app/TForm1.h"
-#include "files/SettingsRecord.h"
-#include "frame/ConversionError.h"
-#include "frame/Cp1250.h"
-#include "frame/ModuleSettingsFields.h"
-#include "frame/ParameterFrame.h"
+#include "core/SettingsRecord.h"
+#include "core/ConversionError.h"
+#include "core/Cp1250.h"
+#include "core/ModuleSettingsFields.h"
+#include "core/ParameterFrame.h"
 
 #include <QFile>
 #include <QTemporaryDir>

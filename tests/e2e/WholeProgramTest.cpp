@@ -12,8 +12,8 @@
 #include "app/fields/ChoiceButton.h"
 #include "app/fields/FlagBox.h"
 #include "app/fields/MaskedEdit.h"
-#include "files/SettingsRecord.h"
-#include "frame/ParameterFrame.h"
+#include "core/SettingsRecord.h"
+#include "core/ParameterFrame.h"
 
 #include "SimulatorProcess.h"
 #include "XSession.h"

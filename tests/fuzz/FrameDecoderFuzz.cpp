@@ -1,9 +1,9 @@
 // libFuzzer target for the parameter frame decoder and encoder (built by
 // scripts/fuzz.sh). The input is taken as a module's answer; inputs that are not
 // frame-long are also tried cut or padded to the frame length.
-#include "frame/ConversionError.h"
-#include "frame/FrameLayout.h"
-#include "frame/ParameterFrame.h"
+#include "core/ConversionError.h"
+#include "core/FrameLayout.h"
+#include "core/ParameterFrame.h"
 
 #include <array>
 #include <cstdint>
@@ -117,6 +117,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fitted.resize(kFrameLength, '0');
         exercise(fitted, pinChange);
     }
-    (void)answerState(input);
     return 0;
 }

@@ -2,10 +2,10 @@
 // scripts/fuzz.sh). The input is taken as the contents of a settings file.
 #include "CanonicalFrame.h"
 
-#include "files/SettingsRecord.h"
-#include "frame/ConversionError.h"
-#include "frame/Cp1250.h"
-#include "frame/ParameterFrame.h"
+#include "core/SettingsRecord.h"
+#include "core/ConversionError.h"
+#include "core/Cp1250.h"
+#include "core/ParameterFrame.h"
 
 #include <cstdint>
 #include <cstdio>

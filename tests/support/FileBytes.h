@@ -1,7 +1,7 @@
 #pragma once
 // Whole files as bytes, and the bytes of a settings record, for the tests of
 // settings files.
-#include "files/SettingsRecord.h"
+#include "core/SettingsRecord.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,10 @@
 #include "MessageBoxWatcher.h"
 
+#include "app/MessageBoxes.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -30,4 +33,19 @@ bool MessageBoxWatcher::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool plainBoxClosesByItself() {
+    bool watchdogFired = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        watchdogFired = true;
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->done(0);
+    });
+    watchdog.start(3000);
+    QElapsedTimer clock;
+    clock.start();
+    zb40::showPlainBox(nullptr, QStringLiteral("Plik zostal zapisany"));
+    return !watchdogFired && clock.elapsed() < 1000;
 }

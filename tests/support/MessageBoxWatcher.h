@@ -10,6 +10,11 @@
 #include <functional>
 #include <vector>
 
+// Shows a plain box that nobody answers and tells whether it closed by itself
+// at once, as every box does once the program is ending. (A watchdog closes it
+// after 3 s instead of letting the test hang.) No watcher may be alive.
+bool plainBoxClosesByItself();
+
 class MessageBoxWatcher : public QObject {
     Q_OBJECT
 public:

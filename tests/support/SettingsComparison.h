@@ -4,8 +4,8 @@
 // differs, by name, with both values. A text is shown quoted, control
 // characters escaped, and followed by the codes of its characters ("2B 34 38";
 // four digits above 0xFF), so that look-alike letters and spaces are told apart.
-#include "frame/ModuleSettings.h"
-#include "frame/ModuleSettingsFields.h"
+#include "core/ModuleSettings.h"
+#include "core/ModuleSettingsFields.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // selection, the ERA network with an SMS-centre number that is not ERA's own,
 // both relays on with the fault box ticked, CheckBox3 ticked. The PINs and
 // CheckBox1, which files do not carry, keep their defaults.
-#include "frame/ModuleSettings.h"
+#include "core/ModuleSettings.h"
 
 namespace zb40test {
 

@@ -4,7 +4,7 @@
 // window values (UTF-8 texts, list indexes, bits); writing functions return the
 // characters to put into the frame, always exactly the field's width.
 // Failures throw ConversionError naming the field (FrameField::describe()).
-#include "frame/FrameLayout.h"
+#include "core/FrameLayout.h"
 
 #include <string>
 #include <string_view>

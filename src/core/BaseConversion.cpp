@@ -1,6 +1,6 @@
-#include "frame/BaseConversion.h"
+#include "core/BaseConversion.h"
 
-#include "frame/ConversionError.h"
+#include "core/ConversionError.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,5 +1,5 @@
-#include "frame/BaseConversion.h"
-#include "frame/ConversionError.h"
+#include "core/BaseConversion.h"
+#include "core/ConversionError.h"
 
 #include <gtest/gtest.h>
 

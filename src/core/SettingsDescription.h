@@ -8,7 +8,7 @@
 // One entry per member, in the order of the members in ModuleSettings; code
 // that shows settings outside the window (the command-line tool) reads them
 // from here.
-#include "frame/ModuleSettings.h"
+#include "core/ModuleSettings.h"
 
 #include <array>
 #include <span>

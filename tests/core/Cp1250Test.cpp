@@ -1,4 +1,4 @@
-#include "frame/Cp1250.h"
+#include "core/Cp1250.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frame/SettingsText.h"
+#include "core/SettingsText.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "files/SettingsRecord.h"
+#include "core/SettingsRecord.h"
 
-#include "frame/Cp1250.h"
-#include "frame/ModuleSettingsFields.h"
+#include "core/Cp1250.h"
+#include "core/ModuleSettingsFields.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "frame/SettingsDescription.h"
+#include "core/SettingsDescription.h"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 // A module frame in which every interpreted field holds a value that the window
 // can show and write back unchanged, with distinctive characters in every
 // position the program only carries.
-#include "frame/ParameterFrame.h"
+#include "core/ParameterFrame.h"
 
 #include <string>
 

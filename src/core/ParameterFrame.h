@@ -1,8 +1,8 @@
 #pragma once
 // The module's parameter frame: decoding it into the window's settings and
 // writing the window's settings into a frame just read from the module.
-#include "frame/FrameLayout.h"
-#include "frame/ModuleSettings.h"
+#include "core/FrameLayout.h"
+#include "core/ModuleSettings.h"
 
 #include <string>
 
@@ -38,8 +38,5 @@ FrameReading decodeFrame(const std::string &frame);
 // digits, when an hours or quarters list has no valid selection, when TypTest is
 // neither 0 nor 1, or when a list index is below -1 or above 254.
 std::string encodeFrame(const std::string &frameRead, const ModuleSettings &s);
-
-// Positions 6-7 of an answer of the read transaction ("" when it is shorter).
-std::string answerState(const std::string &answer);
 
 } // namespace zb40

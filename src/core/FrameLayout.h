@@ -1,7 +1,7 @@
 #pragma once
 // Where each field lies in the module's 261-character parameter frame.
 // Positions are counted from 1, as the module's documentation counts them.
-#include "frame/ModuleSettings.h"
+#include "core/ModuleSettings.h"
 
 #include <array>
 #include <cstddef>

@@ -2,8 +2,8 @@
 // Settings as text in the main window's own terms: "Czas blokady wejść: 30 min.",
 // "Okres testu: 1 h. 00 min.", "Pk2: Rozw.", one line per parameter that the
 // window shows, in the window's order. UTF-8.
-#include "frame/ModuleSettings.h"
-#include "frame/SettingsDescription.h"
+#include "core/ModuleSettings.h"
+#include "core/SettingsDescription.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "CanonicalFrame.h"
 
-#include "frame/ConversionError.h"
-#include "frame/ParameterFrame.h"
+#include "core/ConversionError.h"
+#include "core/ParameterFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -314,13 +314,6 @@ TEST(ParameterFrame, RefusesFramesOfAnotherLengthAndABadVersionWhenWriting)
     ModuleSettings badType;
     badType.TypTest = -1;
     EXPECT_THROW(encodeFrame(frame, badType), ConversionError);
-}
-
-TEST(ParameterFrame, AnswerStateIsPositionsSixAndSeven)
-{
-    EXPECT_EQ(answerState(canonicalFrame()), "55");
-    EXPECT_EQ(answerState("ZLYP"), "");
-    EXPECT_EQ(answerState(std::string(26, 'X')), "XX");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "files/SettingsRecord.h"
+#include "core/SettingsRecord.h"
 
 #include "SettingsComparison.h"
 #include "SettingsSamples.h"

@@ -1,8 +1,8 @@
 // The window's terms for every parameter: labels, units, item texts, groups,
 // the radio groups and the masked texts as their boxes show them.
-#include "frame/ModuleSettingsFields.h"
-#include "frame/SettingsDescription.h"
-#include "frame/SettingsText.h"
+#include "core/ModuleSettingsFields.h"
+#include "core/SettingsDescription.h"
+#include "core/SettingsText.h"
 
 #include <gtest/gtest.h>
 

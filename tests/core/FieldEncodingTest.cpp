@@ -1,5 +1,5 @@
-#include "frame/ConversionError.h"
-#include "frame/FieldEncoding.h"
+#include "core/ConversionError.h"
+#include "core/FieldEncoding.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The settings file's record: 404 bytes at the start of a *.dan file, one slot
 // per saved window field (texts in CP1250 with a length byte, list indexes as
 // little-endian signed 32-bit integers, flags as one byte).
-#include "frame/ModuleSettings.h"
+#include "core/ModuleSettings.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // One module frame written out by hand, character by character from the frame
 // layout, holding the settings of distinctSettings(): any field read from or
 // written to its neighbour's place shows as a wrong value.
-#include "frame/ParameterFrame.h"
+#include "core/ParameterFrame.h"
 
 #include "SettingsComparison.h"
 #include "SettingsSamples.h"

@@ -1,8 +1,8 @@
-#include "frame/FieldEncoding.h"
+#include "core/FieldEncoding.h"
 
-#include "frame/BaseConversion.h"
-#include "frame/ConversionError.h"
-#include "frame/Cp1250.h"
+#include "core/BaseConversion.h"
+#include "core/ConversionError.h"
+#include "core/Cp1250.h"
 
 namespace zb40::field {
 

@@ -1,8 +1,8 @@
-#include "frame/ParameterFrame.h"
+#include "core/ParameterFrame.h"
 
-#include "frame/ConversionError.h"
-#include "frame/FieldEncoding.h"
-#include "frame/ModuleSettingsFields.h"
+#include "core/ConversionError.h"
+#include "core/FieldEncoding.h"
+#include "core/ModuleSettingsFields.h"
 
 namespace zb40 {
 
@@ -197,12 +197,6 @@ std::string encodeFrame(const std::string &frameRead, const ModuleSettings &s)
         put(t, slot.groupField(), encodeGroup(slot, s));
     }
     return t;
-}
-
-std::string answerState(const std::string &answer)
-{
-    const FrameField &f = frame::kState;
-    return answer.size() > f.offset() ? answer.substr(f.offset(), f.width) : std::string();
 }
 
 } // namespace zb40

@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Checks that every source folder includes only what its layer may include.
+
+The layers (docs/architecture.md), lowest first:
+  core   standard C++ only
+  files  core; Qt Core
+  link   core; Qt Core and Qt Serial Port
+  app    core, files, link; Qt Widgets and Gui as well
+  cli    core, files, link; Qt Core and Qt Serial Port
+A "<QName>" include is looked up in the Qt header folders to find its module.
+Prints every offending include and exits 1 when there is one.
+"""
+import pathlib
+import re
+import sys
+
+LAYERS = {
+    "core": (set(), set()),
+    "files": ({"core"}, {"QtCore"}),
+    "link": ({"core"}, {"QtCore", "QtSerialPort"}),
+    "app": ({"core", "files", "link"}, {"QtCore", "QtGui", "QtWidgets", "QtSerialPort"}),
+    "cli": ({"core", "files", "link"}, {"QtCore", "QtSerialPort"}),
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def qt_module(header, qt_root):
+    name = header.split("/")[-1]
+    if not name.startswith("Q"):
+        return None
+    if "/" in header and header.split("/")[0].startswith("Qt"):
+        return header.split("/")[0]
+    for module in sorted(p.name for p in qt_root.iterdir() if p.is_dir()):
+        if (qt_root / module / name).exists():
+            return module
+    return None
+
+
+def main():
+    src = pathlib.Path(sys.argv[1])
+    qt_root = pathlib.Path(sys.argv[2])
+    problems = []
+    for layer, (lower, qt_allowed) in LAYERS.items():
+        allowed = lower | {layer}
+        for path in sorted((src / layer).rglob("*")):
+            if path.suffix not in {".h", ".cpp"}:
+                continue
+            for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                kind, header = m.groups()
+                where = f"{path.relative_to(src.parent)}:{number}: {header}"
+                if kind == '"':
+                    top = header.split("/")[0] if "/" in header else layer
+                    if top in LAYERS and top not in allowed:
+                        problems.append(f"{where} (the {layer} layer may not include {top}/)")
+                    continue
+                module = qt_module(header, qt_root)
+                if module and module not in qt_allowed:
+                    problems.append(f"{where} ({module} is not for the {layer} layer)")
+    for p in problems:
+        print(p)
+    print(f"{len(problems)} include(s) out of their layer")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
