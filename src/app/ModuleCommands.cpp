@@ -6,6 +6,7 @@
 
 #include "app/ErrorHandler.h"
 #include "app/ModuleCommandTexts.h"
+#include "app/ProgrammingBackup.h"
 #include "app/fields/ChoiceButton.h"
 #include "app/fields/FlagBox.h"
 #include "app/fields/ListChoice.h"
@@ -213,6 +214,7 @@ void TForm1::Button1Click() {
             if (!decoded(frameRead)) {
                 setStatusText(0, text::kDamagedData);
             } else if (const auto edited = frameToProgram(frameRead)) {
+                backUpBeforeProgramming(this, read.frame, VaComm1->DeviceName());
                 setStatusText(0, text::kProgramming);
                 unfinished = text::kWriteFailed; // the module may hold part of the write
                 ZapisProcka(QByteArray::fromStdString(*edited));

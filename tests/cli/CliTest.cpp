@@ -304,16 +304,19 @@ TEST_F(CliTest, BadInputGivesItsMessageAndExitStatus) {
         {"bad short option", {"diff", "-x", good, good}, 2,
          "zb40ctl: diff: nieznana opcja \"-x\" (pomoc: zb40ctl diff --help)\n"},
         {"unknown command", {"odczytaj"}, 2,
-         "zb40ctl: nieznane polecenie \"odczytaj\"; polecenia: ports, show, diff (pomoc: zb40ctl --help)\n"},
+         "zb40ctl: nieznane polecenie \"odczytaj\"; polecenia: ports, show, diff, read, program, restore (pomoc: "
+         "zb40ctl --help)\n"},
         {"no command", {}, 2, "zb40ctl: nie podano polecenia (pomoc: zb40ctl --help)\n"},
         {"option before the command", {"--json", "show", good}, 2,
          QString::fromUtf8("zb40ctl: nieznana opcja \"--json\" przed poleceniem (pomoc: zb40ctl --help)\n")},
-        {"no file", {"show"}, 2, QString::fromUtf8("zb40ctl: show: podaj jeden plik ustawień (pomoc: zb40ctl show --help)\n")},
-        {"one file for diff", {"diff", good}, 2,
-         QString::fromUtf8("zb40ctl: diff: podaj dwa pliki ustawień (pomoc: zb40ctl diff --help)\n")},
-        {"a source that is no file", {"show", "com:3"}, 2,
-         QString::fromUtf8("zb40ctl: show: nieznane źródło ustawień \"com:3\": źródłem jest plik ustawień .dan "
-                           "(plik o takiej nazwie: \"./com:3\") (pomoc: zb40ctl show --help)\n")},
+        {"no source", {"show"}, 2, QString::fromUtf8("zb40ctl: show: podaj jedno źródło ustawień (pomoc: zb40ctl show --help)\n")},
+        {"one source for diff", {"diff", good}, 2,
+         QString::fromUtf8("zb40ctl: diff: podaj dwa źródła ustawień (pomoc: zb40ctl diff --help)\n")},
+        {"a source of an unknown kind", {"show", "usb:3"}, 2,
+         QString::fromUtf8("zb40ctl: show: nieznane źródło ustawień \"usb:3\": źródłem jest plik ustawień .dan "
+                           "albo moduł com:N (plik o takiej nazwie: \"./usb:3\") (pomoc: zb40ctl show --help)\n")},
+        {"a module port out of range", {"diff", good, "com:9"}, 2,
+         QString::fromUtf8("zb40ctl: diff: numer portu ma być od 1 do 8, a jest \"9\" (pomoc: zb40ctl diff --help)\n")},
         {"port number out of range", {"ports", "--map", "9", "/dev/ttyUSB0"}, 2,
          QString::fromUtf8("zb40ctl: ports: numer portu ma być od 1 do 8, a jest \"9\" (pomoc: zb40ctl ports --help)\n")},
         {"device without a path", {"ports", "--map", "3", "ttyUSB0"}, 2,
@@ -354,7 +357,7 @@ TEST_F(CliTest, EveryCommandHasItsHelp) {
     EXPECT_TRUE(tool.out.startsWith(QString::fromUtf8("Użycie: zb40ctl POLECENIE"))) << tool.out.toStdString();
     for (const char *line : {"  0  ", "  1  diff", "  2  ", "  3  ", "  4  ", "  5  ", "  6  ", "  7  "})
         EXPECT_TRUE(tool.out.contains(QString::fromUtf8(line))) << line;
-    for (const char *command : {"ports", "show", "diff"}) {
+    for (const char *command : {"ports", "show", "diff", "read", "program", "restore"}) {
         SCOPED_TRACE(command);
         for (const char *help : {"--help", "-h"}) {
             const Outcome o = run({command, help});
