@@ -300,6 +300,10 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
     const QString foreign = write("obca.frame", withText(kCanonical, 1, "INNE"));
     const QString damaged = write("zepsuta.frame", withText(kCanonical, 10, "G1"));
     const QString otherModule = write("inny.frame", withText(kCanonical, 260, "YY"));
+    const auto notABackup = [](const QString &path, const char *why) {
+        return QString::fromUtf8("zb40ctl: Plik %1 nie jest kopią ramki modułu ZB40 (%2); do modułu nic nie wysłano\n")
+            .arg(path, QString::fromUtf8(why));
+    };
     struct Case {
         const char *what;
         QStringList arguments;
@@ -315,18 +319,9 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
          QString::fromUtf8("zb40ctl: Nie można zaprogramować: ustawień z pliku %1 nie da się zapisać do modułu "
                            "(CzasTestGodz/CzasTestKwad 18-19); do modułu nic nie wysłano\n")
              .arg(bad)},
-        {"short backup", {"restore", shortBackup, "-p", "1"}, 3,
-         QString::fromUtf8("zb40ctl: Plik %1 nie jest kopią ramki modułu ZB40 (ma 200 znaków zamiast 261); do modułu "
-                           "nic nie wysłano\n")
-             .arg(shortBackup)},
-        {"foreign backup", {"restore", foreign, "-p", "1"}, 3,
-         QString::fromUtf8("zb40ctl: Plik %1 nie jest kopią ramki modułu ZB40 (nie zaczyna się od DANE); do modułu nic "
-                           "nie wysłano\n")
-             .arg(foreign)},
-        {"damaged backup", {"restore", damaged, "-p", "1"}, 3,
-         QString::fromUtf8("zb40ctl: Plik %1 nie jest kopią ramki modułu ZB40 (nieczytelne pole CzasPrzel 10-11); do "
-                           "modułu nic nie wysłano\n")
-             .arg(damaged)},
+        {"short backup", {"restore", shortBackup, "-p", "1"}, 3, notABackup(shortBackup, "ma 200 znaków zamiast 261")},
+        {"foreign backup", {"restore", foreign, "-p", "1"}, 3, notABackup(foreign, "nie zaczyna się od DANE")},
+        {"damaged backup", {"restore", damaged, "-p", "1"}, 3, notABackup(damaged, "nieczytelne pole CzasPrzel 10-11")},
         {"another module's backup", {"restore", otherModule, "-p", "1"}, 3,
          QString::fromUtf8("zb40ctl: Kopia %1 nie pochodzi z tego modułu: pozycje 1–5 i 260–261, których zapis nie "
                            "zmienia, są w module inne; do modułu nic nie wysłano\n")
