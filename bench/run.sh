@@ -18,5 +18,9 @@ echo "== Programuj against the module simulator (offscreen) =="
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_programuj" "$runs" 0 2>/dev/null
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_programuj" "$runs" 2 2>/dev/null
 
+echo "== zb40ctl program against the module simulator (a process per module) =="
+"$build/bench/bench_zb40ctl_program" "$build/src/cli/zb40ctl" "$runs" 0
+"$build/bench/bench_zb40ctl_program" "$build/src/cli/zb40ctl" "$runs" 2
+
 echo "== frame write loop alone (link layer) =="
 "$build/bench/bench_write"

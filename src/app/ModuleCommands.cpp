@@ -6,6 +6,7 @@
 
 #include "app/ErrorHandler.h"
 #include "app/ModuleCommandTexts.h"
+#include "app/ProgrammingBackup.h"
 #include "core/ConversionError.h"
 #include "core/FrameLayout.h"
 #include "core/ParameterFrame.h"
@@ -150,6 +151,7 @@ void TForm1::Button1Click() {
             if (!decoded(frameRead)) {
                 setStatusText(0, text::kDamagedData);
             } else if (const auto edited = frameToProgram(frameRead)) {
+                backUpBeforeProgramming(this, read.frame, VaComm1->DeviceName());
                 setStatusText(0, text::kProgramming);
                 unfinished = text::kWriteFailed; // the module may hold part of the write
                 ZapisProcka(QByteArray::fromStdString(*edited));

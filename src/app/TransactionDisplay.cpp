@@ -35,6 +35,7 @@ void TransactionDisplay::showWriteOutcome(const WriteOutcome &outcome) {
         window_.setProgress(0);
         break;
     case WriteOutcome::ReadBackDiffers:
+    case WriteOutcome::Stopped: // the window never asks a write to stop
         window_.setStatusText(0, text::kWriteFailed);
         break;
     case WriteOutcome::Verified:

@@ -2,6 +2,9 @@
 
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
+#include "files/ModuleBackups.h"
+
+#include <QDir>
 
 namespace zb40::cli {
 
@@ -9,8 +12,11 @@ namespace {
 
 const Command kCommands[] = {
     {"ports", "ports [--map N URZĄDZENIE]", "porty 1–8: urządzenia, ich stan, mapa portów", portsHelp, runPorts},
-    {"show", "show PLIK.dan [--json]", "wszystkie ustawienia z pliku ustawień", showHelp, runShow},
-    {"diff", "diff A.dan B.dan", "ustawienia, którymi różnią się dwa pliki", diffHelp, runDiff},
+    {"show", "show ŹRÓDŁO [--json]", "wszystkie ustawienia z pliku .dan albo modułu com:N", showHelp, runShow},
+    {"diff", "diff A B", "ustawienia, którymi różnią się pliki .dan albo moduły com:N", diffHelp, runDiff},
+    {"read", "read -p N -o PLIK.dan", "odczyt modułu do pliku ustawień (\"Odczytaj\")", readHelp, runRead},
+    {"program", "program -p N PLIK.dan", "programowanie modułu z pliku (\"Programuj\")", programHelp, runProgram},
+    {"restore", "restore KOPIA -p N", "zapis kopii zapasowej z powrotem do modułu", restoreHelp, runRestore},
 };
 
 QString optionShown(const QString &name) {
@@ -50,12 +56,16 @@ QString toolHelp() {
                "  0  powodzenie (diff: ustawienia są równe)\n"
                "  1  diff: ustawienia się różnią\n"
                "  2  błędne wywołanie: nieznane polecenie, opcja lub źródło, zła liczba argumentów\n"
-               "  3  błąd pliku: pliku ustawień lub mapy portów nie można odczytać albo zapisać\n"
+               "  3  błąd pliku: pliku ustawień, kopii lub mapy portów nie można odczytać albo\n"
+               "     zapisać; ustawień z pliku nie da się zapisać do modułu; kopia nie pasuje\n"
                "  4  błąd portu: brak urządzenia, port zajęty, zerwane połączenie\n"
-               "  5  brak odpowiedzi modułu\n"
+               "  5  brak odpowiedzi modułu albo odpowiedź nieczytelna\n"
                "  6  błędny kod PIN\n"
-               "  7  zapis nieudany albo niezgodny przy sprawdzeniu\n")
-        .arg(commandList);
+               "  7  zapis nieudany, przerwany (Ctrl+C) albo niezgodny przy sprawdzeniu\n"
+               "\n"
+               "Przed każdym zapisem do modułu stan jego pamięci trafia do folderu kopii:\n"
+               "  %2\n")
+        .arg(commandList, QDir::toNativeSeparators(moduleBackupFolder()));
 }
 
 int runTool(const QStringList &arguments) {

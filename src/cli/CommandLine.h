@@ -47,6 +47,7 @@ public:
                const QString &countProblem);
 
     bool isSet(const QString &name) const { return parser_.isSet(name); }
+    QString value(const QString &name) const { return parser_.value(name); }
     QStringList positional() const { return parser_.positionalArguments(); }
 
 private:

@@ -16,4 +16,13 @@ int runShow(const Command &self, const QStringList &arguments, Console &console)
 QString diffHelp();
 int runDiff(const Command &self, const QStringList &arguments, Console &console);
 
+QString readHelp();
+int runRead(const Command &self, const QStringList &arguments, Console &console);
+
+QString programHelp();
+int runProgram(const Command &self, const QStringList &arguments, Console &console);
+
+QString restoreHelp();
+int runRestore(const Command &self, const QStringList &arguments, Console &console);
+
 } // namespace zb40::cli

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace zb40::cli {
 
 Console::Console() : out(stdout), err_(stderr) {
@@ -19,5 +21,12 @@ void Console::message(const QString &text) {
     err_ << kToolName << ": " << text << '\n';
     err_.flush();
 }
+
+void Console::progress(const QString &text) {
+    err_ << text;
+    err_.flush();
+}
+
+bool Console::errorIsTerminal() const { return ::isatty(STDERR_FILENO) == 1; }
 
 } // namespace zb40::cli

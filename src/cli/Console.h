@@ -18,6 +18,10 @@ public:
     QTextStream out;
     // A message on standard error: "zb40ctl: <text>".
     void message(const QString &text);
+    // Progress on standard error, as it stands (no prefix, no line end added).
+    void progress(const QString &text);
+    // Standard error is a terminal: progress may be redrawn in place.
+    bool errorIsTerminal() const;
 
 private:
     QTextStream err_;

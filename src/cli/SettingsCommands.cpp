@@ -1,55 +1,70 @@
-// show and diff: the settings that files hold, in the window's terms.
+// show and diff: the settings that files and modules hold, in the window's terms.
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
+#include "cli/ModuleSession.h"
 #include "cli/SettingsReport.h"
 #include "cli/SettingsSource.h"
 
 namespace zb40::cli {
 
+namespace {
+
+QString pinOf(const Command &command, const CommandArguments &args) {
+    return parsePin(QString::fromUtf8(command.name), args.value(QStringLiteral("pin")), QStringLiteral("PIN modułu"));
+}
+
+} // namespace
+
 QString showHelp() {
     return QStringLiteral(
-        "Użycie: zb40ctl show PLIK.dan [--json]\n"
+        "Użycie: zb40ctl show ŹRÓDŁO [--json] [--pin PIN]\n"
         "\n"
-        "Pokazuje wszystkie ustawienia z pliku ustawień tak, jak okno programu:\n"
-        "etykieta i wartość z jednostką, w grupach okna, kody zdarzeń jako siatka\n"
-        "(wiersze i kolumny jak w oknie). Plik krótszy niż 404 bajty jest wczytywany\n"
-        "jak w oknie, z uwagą na standardowym wyjściu błędów.\n"
+        "Pokazuje wszystkie ustawienia tak, jak okno programu: etykieta i wartość\n"
+        "z jednostką, w grupach okna, kody zdarzeń jako siatka (wiersze i kolumny\n"
+        "jak w oknie). ŹRÓDŁO to plik ustawień .dan albo com:N: moduł na porcie N,\n"
+        "odczytany jak przyciskiem \"Odczytaj\". Plik krótszy niż 404 bajty jest\n"
+        "wczytywany jak w oknie, z uwagą na standardowym wyjściu błędów.\n"
         "\n"
         "Opcje:\n"
-        "      --json  nazwy pól ustawień i ich wartości jako JSON (listy: numer\n"
-        "              pozycji od 0, -1 gdy nic nie wybrano; pola: true/false)\n"
-        "  -h, --help  ta pomoc\n");
+        "      --json     nazwy pól ustawień i ich wartości jako JSON (listy: numer\n"
+        "                 pozycji od 0, -1 gdy nic nie wybrano; pola: true/false)\n"
+        "      --pin PIN  PIN modułu dla com:N (domyślnie 5826)\n"
+        "  -h, --help     ta pomoc\n");
 }
 
 int runShow(const Command &show, const QStringList &arguments, Console &console) {
-    CommandArguments args(show, {QCommandLineOption(QStringLiteral("json"))});
-    if (!args.parse(arguments, console, 1, 1, QStringLiteral("podaj jeden plik ustawień"))) return kSuccess;
+    CommandArguments args(show, {QCommandLineOption(QStringLiteral("json")), pinOption()});
+    if (!args.parse(arguments, console, 1, 1, QStringLiteral("podaj jedno źródło ustawień"))) return kSuccess;
     const SettingsSource source = parseSettingsSource(QString::fromUtf8(show.name), args.positional().front());
-    const ModuleSettings settings = loadSettings(source, console);
+    const ModuleSettings settings = loadSettings(source, console, pinOf(show, args));
     console.out << (args.isSet(QStringLiteral("json")) ? settingsJson(settings) : settingsReport(settings));
     return kSuccess;
 }
 
 QString diffHelp() {
     return QStringLiteral(
-        "Użycie: zb40ctl diff A.dan B.dan\n"
+        "Użycie: zb40ctl diff A B [--pin PIN]\n"
         "\n"
-        "Wymienia ustawienia, które okno programu pokazałoby inaczej dla dwóch plików,\n"
-        "po jednym w wierszu: \"etykieta: wartość w A → wartość w B\".\n"
+        "Wymienia ustawienia, które okno programu pokazałoby inaczej dla A i B,\n"
+        "po jednym w wierszu: \"etykieta: wartość w A → wartość w B\". A i B to pliki\n"
+        "ustawień .dan albo com:N: moduł na porcie N, odczytany jak przyciskiem\n"
+        "\"Odczytaj\".\n"
         "Kod wyjścia: 0, gdy ustawienia są równe; 1, gdy się różnią.\n"
         "\n"
         "Opcje:\n"
-        "  -h, --help  ta pomoc\n");
+        "      --pin PIN  PIN modułu dla com:N (domyślnie 5826)\n"
+        "  -h, --help     ta pomoc\n");
 }
 
 int runDiff(const Command &diff, const QStringList &arguments, Console &console) {
-    CommandArguments args(diff, {});
-    if (!args.parse(arguments, console, 2, 2, QStringLiteral("podaj dwa pliki ustawień"))) return kSuccess;
+    CommandArguments args(diff, {pinOption()});
+    if (!args.parse(arguments, console, 2, 2, QStringLiteral("podaj dwa źródła ustawień"))) return kSuccess;
     const QString name = QString::fromUtf8(diff.name);
     const SettingsSource a = parseSettingsSource(name, args.positional().at(0));
     const SettingsSource b = parseSettingsSource(name, args.positional().at(1));
-    const QStringList differences = settingsDifferences(loadSettings(a, console), loadSettings(b, console));
+    const QString pin = pinOf(diff, args);
+    const QStringList differences = settingsDifferences(loadSettings(a, console, pin), loadSettings(b, console, pin));
     for (const QString &line : differences) console.out << line << '\n';
     return differences.isEmpty() ? kSuccess : kDiffers;
 }

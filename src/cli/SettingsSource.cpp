@@ -2,7 +2,10 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ExitCodes.h"
+#include "cli/ModuleSession.h"
 #include "files/SettingsFile.h"
+#include "core/ParameterFrame.h"
+#include "core/SettingsAfterRead.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,16 +14,22 @@
 namespace zb40::cli {
 
 SettingsSource parseSettingsSource(const QString &command, const QString &argument) {
-    static const QRegularExpression kindPrefix(QStringLiteral("^([A-Za-z]{2,}):"));
+    static const QRegularExpression kindPrefix(QStringLiteral("^([A-Za-z]{2,}):(.*)$"));
     const QRegularExpressionMatch kind = kindPrefix.match(argument);
+    if (kind.hasMatch() && kind.captured(1).compare(QLatin1String("com"), Qt::CaseInsensitive) == 0)
+        return {SettingsSource::Kind::Module, {}, parsePortNumber(command, kind.captured(2))};
     if (kind.hasMatch())
         throw usageError(command, QStringLiteral("nieznane źródło ustawień \"%1\": źródłem jest plik ustawień .dan "
-                                                 "(plik o takiej nazwie: \"./%1\")")
+                                                 "albo moduł com:N (plik o takiej nazwie: \"./%1\")")
                                       .arg(argument));
-    return {SettingsSource::Kind::File, argument};
+    return {SettingsSource::Kind::File, argument, 0};
 }
 
-ModuleSettings loadSettings(const SettingsSource &source, Console &console) {
+ModuleSettings loadSettings(const SettingsSource &source, Console &console, const QString &pin) {
+    if (source.kind == SettingsSource::Kind::Module) {
+        ModuleSession session(source.port, console);
+        return settingsAfterRead(decodeFrame(session.readFrame(pin).toStdString()));
+    }
     const QString &path = source.path;
     try {
         const QFileInfo info(path);

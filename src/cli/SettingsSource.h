@@ -1,8 +1,9 @@
 #pragma once
-// Where a command takes settings from. A source is a settings file (*.dan);
-// an argument of the form "<kind>:<rest>", two or more letters before the
-// colon, names another kind of source, and a kind the tool does not know is a
-// usage error ("./name" reaches a file whose name looks like one).
+// Where a command takes settings from: a settings file (*.dan), or a module,
+// "com:N" (read as "Odczytaj" reads it, with the PIN of the command's --pin).
+// Any other argument of the form "<kind>:<rest>", two or more letters before
+// the colon, is a usage error ("./name" reaches a file whose name looks like
+// one).
 #include "cli/Console.h"
 #include "core/ModuleSettings.h"
 
@@ -11,18 +12,22 @@
 namespace zb40::cli {
 
 struct SettingsSource {
-    enum class Kind { File };
+    enum class Kind { File, Module };
     Kind kind = Kind::File;
-    QString path; // Kind::File
+    QString path;      // Kind::File
+    unsigned port = 0; // Kind::Module
 };
 
-// Throws a usage error (naming `command`) for a source of an unknown kind.
+// Throws a usage error (naming `command`) for a source of an unknown kind or
+// a port number outside 1-8.
 SettingsSource parseSettingsSource(const QString &command, const QString &argument);
 
-// The settings the source holds. A file is read by the main window's load
-// rules: a file shorter than the record is read as far as it goes, with a
-// notice naming it on standard error; a missing, unreadable or non-regular
-// file is a file error naming it.
-ModuleSettings loadSettings(const SettingsSource &source, Console &console);
+// The settings the source holds.
+//  - A file is read by the main window's load rules: a file shorter than the
+//    record is read as far as it goes, with a notice naming it on standard
+//    error; a missing, unreadable or non-regular file is a file error naming it.
+//  - A module gives the settings that the window holds after "Odczytaj" on a
+//    window at its design defaults (settingsAfterRead); `pin` is its module PIN.
+ModuleSettings loadSettings(const SettingsSource &source, Console &console, const QString &pin = {});
 
 } // namespace zb40::cli

@@ -72,6 +72,7 @@ WriteOutcome FrameTransactions::ZapisProcka(const QByteArray &frame, const QStri
         line_.TakeReceived(); // the acknowledgement, whatever it holds
         listener_.characterAcknowledged(p);
         clock_.stopLimit();
+        if (p < int(frame::kLastSentPosition) && listener_.stopRequested()) return {WriteOutcome::Stopped, p, {}};
     }
     listener_.allCharactersAcknowledged();
 

@@ -29,7 +29,8 @@ public:
     ReadOutcome OdczytProcka(const QString &pin);
 
     // Writes frame positions 6..259, then reads the frame back with `pin` and
-    // compares it whole. The frame must hold 261 characters
+    // compares it whole. The listener may stop it after any acknowledged
+    // character (stopRequested). The frame must hold 261 characters
     // (std::invalid_argument otherwise, before anything is sent).
     WriteOutcome ZapisProcka(const QByteArray &frame, const QString &pin);
 

@@ -22,6 +22,9 @@ public:
     virtual void characterAcknowledged(int position) { (void)position; }
     // Every character of the write is acknowledged; the read-back follows.
     virtual void allCharactersAcknowledged() {}
+    // Asked after each acknowledged character but the last: true stops the
+    // write there, before the next character (the installer interrupted it).
+    virtual bool stopRequested() { return false; }
 };
 
 } // namespace zb40

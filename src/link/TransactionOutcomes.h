@@ -23,9 +23,11 @@ struct WriteOutcome {
         NoReadyAnswer,     // the write request was not answered with exactly "O"; nothing sent
         CharacterTimedOut, // `position` was not acknowledged in time; no read-back
         ReadBackDiffers,   // every character acknowledged, `readBack` is not the frame sent
+        Stopped,           // stopped on request after `position`, the last acknowledged; no read-back
     };
     Result result = NoReadyAnswer;
-    int position = 0;     // CharacterTimedOut: the frame position that was not acknowledged
+    int position = 0;     // CharacterTimedOut: the frame position that was not acknowledged;
+                          // Stopped: the last one acknowledged
     ReadOutcome readBack; // ReadBackDiffers: what the read-back gave
 };
 

@@ -11,6 +11,8 @@
 #include "core/ParameterFrame.h"
 
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <string>
@@ -421,6 +423,32 @@ TEST_F(ModuleCommandsTest, WindowIsDisabledAndStaysOpenWhileACommandRuns) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->statusText(0), kSettingsRead);
     EXPECT_TRUE(w->close()); // now it may go
+}
+
+TEST_F(ModuleCommandsTest, ABackupThatCannotBeWrittenIsToldOnceAndProgrammingGoesOn) {
+    // The user's data folder lies under a file: no backup folder can be made.
+    QTemporaryDir data;
+    QFile blocker(data.filePath("plik"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.filePath("plik/dane")));
+    const auto restore = qScopeGuard([&savedData] { qputenv("XDG_DATA_HOME", savedData); });
+
+    start();
+    openPort();
+    w->CzasPrzel->setIndex(9);
+    press(w->Button1);
+    EXPECT_EQ(w->statusText(0), kWriteDone);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts().front().startsWith(QString::fromUtf8("Nie można zapisać kopii zapasowej ")))
+        << boxes.texts().front().toStdString();
+    EXPECT_EQ(at(sim->heldFrame(), 10, 2), "0A");
+
+    w->CzasPrzel->setIndex(19);
+    press(w->Button1);
+    EXPECT_EQ(w->statusText(0), kWriteDone);
+    EXPECT_EQ(boxes.count(), 1); // once per run
+    EXPECT_EQ(at(sim->heldFrame(), 10, 2), "14");
 }
 
 } // namespace

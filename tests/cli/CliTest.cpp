@@ -1,67 +1,12 @@
 // zb40ctl as a user runs it: the real executable in a process of its own, with
 // a private settings folder (XDG_CONFIG_HOME, HOME), on settings files written
 // byte by byte here and on the module simulator's pseudo-terminal.
-#include "SimulatorProcess.h"
+#include "CliFixture.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace {
-
-// A settings record laid out by the file format's table of offsets.
-class Record {
-public:
-    Record() : bytes_(404, '\0') {}
-    Record &text(int offset, const QByteArray &cp1250) {
-        bytes_[offset] = char(cp1250.size());
-        bytes_.replace(offset + 1, cp1250.size(), cp1250);
-        return *this;
-    }
-    Record &index(int offset, qint32 value) {
-        for (int i = 0; i < 4; ++i) bytes_[offset + i] = char((quint32(value) >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    Record &flag(int offset, bool on) {
-        bytes_[offset] = on ? '\1' : '\0';
-        return *this;
-    }
-    const QByteArray &bytes() const { return bytes_; }
-
-private:
-    QByteArray bytes_;
-};
-
-// The template of a customer's modules.
-Record templateRecord() {
-    Record r;
-    r.text(0, "+48601000310").text(32, "+48602000000").text(53, "+48         ").text(74, "+48000484812");
-    r.text(95, "+48604000000").text(116, "+48605000000").text(137, "+48606000000");
-    r.index(160, 1).index(164, 0).text(168, "T1").index(176, 24).index(180, 3);
-    r.index(184, 3).index(188, 0).index(192, 14).index(196, 59).index(200, 2).index(204, 0);
-    r.index(208, 29).index(212, 1).index(216, 19).index(220, 9);
-    const char *opening[] = {"NB", "AZ", "A1", "A2", "A3", "A4", "A5", "\xBF" "6", "A7", "A8", "OB"};
-    for (int i = 0; i < 11; ++i) r.text(224 + 5 * i, opening[i]);
-    const char *closing[] = {"PZ", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "CB"};
-    for (int i = 0; i < 10; ++i) r.text(279 + 5 * i, closing[i]);
-    for (int b = 1; b <= 11; ++b) r.flag(328 + b, b != 1); // b1 … b11
-    r.flag(340 + 2, true);                                 // a3
-    for (int c = 2; c <= 11; ++c) r.flag(349 + c, true);   // c2 … c11
-    r.flag(370, true);                                     // d11
-    r.flag(372, true).flag(373, true);                     // Pk1 "Rozw.", Pk2 "Zw."
-    r.flag(377, true);                                     // ERA
-    r.text(378, "+48602951111");
-    r.flag(400, true); // "bez potw."
-    return r;
-}
 
 // The same template, edited for another customer.
 Record editedRecord() {
@@ -138,78 +83,6 @@ const char *const kDifferences =
     "Kody rozwarcia wejść, wejście 1: A1 → B1\n"
     "Kody rozwarcia wejść, wejście 1, Wybór zdarzeń dla telefonu klienta: tak → nie\n";
 
-struct Outcome {
-    int exit = -1;
-    QString out;
-    QString err;
-};
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        // Readable by a process that runs as another user (see unreadableFile).
-        QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7755));
-        ASSERT_TRUE(QDir(folder.path()).mkpath("config"));
-        ASSERT_TRUE(QDir(folder.path()).mkpath("home"));
-        mapPath = folder.path() + "/config/zb40-programator/porty.txt";
-    }
-
-    QString write(const QString &name, const QByteArray &bytes) {
-        const QString path = folder.path() + '/' + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    void writeMap(const QByteArray &text) {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(mapPath).path()));
-        write("config/zb40-programator/porty.txt", text);
-    }
-
-    // zb40ctl's surroundings: the private settings folder, no ZB40_PORT_DIR
-    // unless given, and nothing else of the test's own.
-    QProcessEnvironment environment(const QString &portDir = {}) const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", folder.path() + "/config");
-        env.insert("HOME", folder.path() + "/home");
-        env.remove("XDG_RUNTIME_DIR");
-        env.remove("ZB40_PORT_DIR");
-        if (!portDir.isEmpty()) env.insert("ZB40_PORT_DIR", portDir);
-        return env;
-    }
-
-    Outcome run(const QStringList &arguments, const QString &portDir = {}, bool asAnotherUser = false) {
-        QProcess process;
-        process.setProcessEnvironment(environment(portDir));
-        if (asAnotherUser)
-            process.setChildProcessModifier([] {
-                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
-            });
-        process.start(QStringLiteral(ZB40CTL_EXECUTABLE), arguments);
-        Outcome o;
-        if (!process.waitForFinished(20000)) {
-            ADD_FAILURE() << "zb40ctl did not end";
-            return o;
-        }
-        o.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        o.out = QString::fromUtf8(process.readAllStandardOutput());
-        o.err = QString::fromUtf8(process.readAllStandardError());
-        return o;
-    }
-
-    // The module on COM1 of the simulator's folder, which only zb40ctl's own
-    // surroundings point at.
-    static zb40test::SimulatorProcess::Options simulatorOptions() {
-        zb40test::SimulatorProcess::Options options;
-        options.setPortDir = false;
-        return options;
-    }
-
-    QTemporaryDir folder;
-    QString mapPath;
-};
 
 TEST_F(CliTest, ShowGivesEveryParameterInTheWindowsTerms) {
     const QString file = write("szablon.dan", templateRecord().bytes());
@@ -304,16 +177,19 @@ TEST_F(CliTest, BadInputGivesItsMessageAndExitStatus) {
         {"bad short option", {"diff", "-x", good, good}, 2,
          "zb40ctl: diff: nieznana opcja \"-x\" (pomoc: zb40ctl diff --help)\n"},
         {"unknown command", {"odczytaj"}, 2,
-         "zb40ctl: nieznane polecenie \"odczytaj\"; polecenia: ports, show, diff (pomoc: zb40ctl --help)\n"},
+         "zb40ctl: nieznane polecenie \"odczytaj\"; polecenia: ports, show, diff, read, program, restore (pomoc: "
+         "zb40ctl --help)\n"},
         {"no command", {}, 2, "zb40ctl: nie podano polecenia (pomoc: zb40ctl --help)\n"},
         {"option before the command", {"--json", "show", good}, 2,
          QString::fromUtf8("zb40ctl: nieznana opcja \"--json\" przed poleceniem (pomoc: zb40ctl --help)\n")},
-        {"no file", {"show"}, 2, QString::fromUtf8("zb40ctl: show: podaj jeden plik ustawień (pomoc: zb40ctl show --help)\n")},
-        {"one file for diff", {"diff", good}, 2,
-         QString::fromUtf8("zb40ctl: diff: podaj dwa pliki ustawień (pomoc: zb40ctl diff --help)\n")},
-        {"a source that is no file", {"show", "com:3"}, 2,
-         QString::fromUtf8("zb40ctl: show: nieznane źródło ustawień \"com:3\": źródłem jest plik ustawień .dan "
-                           "(plik o takiej nazwie: \"./com:3\") (pomoc: zb40ctl show --help)\n")},
+        {"no source", {"show"}, 2, QString::fromUtf8("zb40ctl: show: podaj jedno źródło ustawień (pomoc: zb40ctl show --help)\n")},
+        {"one source for diff", {"diff", good}, 2,
+         QString::fromUtf8("zb40ctl: diff: podaj dwa źródła ustawień (pomoc: zb40ctl diff --help)\n")},
+        {"a source of an unknown kind", {"show", "usb:3"}, 2,
+         QString::fromUtf8("zb40ctl: show: nieznane źródło ustawień \"usb:3\": źródłem jest plik ustawień .dan "
+                           "albo moduł com:N (plik o takiej nazwie: \"./usb:3\") (pomoc: zb40ctl show --help)\n")},
+        {"a module port out of range", {"diff", good, "com:9"}, 2,
+         QString::fromUtf8("zb40ctl: diff: numer portu ma być od 1 do 8, a jest \"9\" (pomoc: zb40ctl diff --help)\n")},
         {"port number out of range", {"ports", "--map", "9", "/dev/ttyUSB0"}, 2,
          QString::fromUtf8("zb40ctl: ports: numer portu ma być od 1 do 8, a jest \"9\" (pomoc: zb40ctl ports --help)\n")},
         {"device without a path", {"ports", "--map", "3", "ttyUSB0"}, 2,
@@ -354,7 +230,7 @@ TEST_F(CliTest, EveryCommandHasItsHelp) {
     EXPECT_TRUE(tool.out.startsWith(QString::fromUtf8("Użycie: zb40ctl POLECENIE"))) << tool.out.toStdString();
     for (const char *line : {"  0  ", "  1  diff", "  2  ", "  3  ", "  4  ", "  5  ", "  6  ", "  7  "})
         EXPECT_TRUE(tool.out.contains(QString::fromUtf8(line))) << line;
-    for (const char *command : {"ports", "show", "diff"}) {
+    for (const char *command : {"ports", "show", "diff", "read", "program", "restore"}) {
         SCOPED_TRACE(command);
         for (const char *help : {"--help", "-h"}) {
             const Outcome o = run({command, help});

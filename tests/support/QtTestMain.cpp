@@ -1,7 +1,8 @@
 // main() of the Qt test executables: one QApplication for the whole run.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise, and gives the process a
 // private runtime folder, so that test processes running side by side never see
-// each other's single-instance marker.
+// each other's single-instance marker, and a private data folder, so that the
+// backups "Programuj" makes stay out of the user's own.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -18,6 +19,8 @@ int main(int argc, char **argv) {
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     }
+    QTemporaryDir data(QDir::tempPath() + "/zb40-test-data-XXXXXX");
+    if (data.isValid()) qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -45,6 +45,7 @@ void ModuleProtocol::commandByte(char c, Clock::time_point now) {
     } else if (endsWith(command_, kWriteRequest)) {
         command_.clear();
         log_.event("write request");
+        ++writeRequests_;
         if (behaviour_.silent) return;
         if (!behaviour_.writeAnswer.empty()) line_.send(behaviour_.writeAnswer);
         writing_ = true;
@@ -57,8 +58,8 @@ void ModuleProtocol::writeByte(char c, Clock::time_point now) {
     const int position = nextPosition_++;
     lastData_ = now;
     frame_[static_cast<std::size_t>(position - 1)] = c;
-    if (position == behaviour_.hangupAfter) return hangUp("hang-up after position " + std::to_string(position));
-    const bool acknowledge = behaviour_.stopAckAfter < 0 || position <= behaviour_.stopAckAfter;
+    if (writeFaults() && position == behaviour_.hangupAfter) return hangUp("hang-up after position " + std::to_string(position));
+    const bool acknowledge = !writeFaults() || behaviour_.stopAckAfter < 0 || position <= behaviour_.stopAckAfter;
     if (acknowledge) {
         if (behaviour_.ackDelayMs > 0) line_.pause(std::chrono::milliseconds(behaviour_.ackDelayMs));
         line_.send(std::string_view(&kAcknowledgement, 1));
@@ -68,12 +69,16 @@ void ModuleProtocol::writeByte(char c, Clock::time_point now) {
 
 void ModuleProtocol::finishWrite() {
     writing_ = false;
-    if (behaviour_.readbackDiff > 0) {
+    if (writeFaults() && behaviour_.readbackDiff > 0) {
         char &c = frame_[static_cast<std::size_t>(behaviour_.readbackDiff - 1)];
         c = static_cast<char>(c ^ 1);
     }
     log_.event("write complete");
     line_.frameStored(frame_);
+}
+
+bool ModuleProtocol::writeFaults() const {
+    return behaviour_.faultyWrites < 0 || writeRequests_ <= behaviour_.faultyWrites;
 }
 
 void ModuleProtocol::hangUp(const std::string &why) {

@@ -20,6 +20,7 @@ struct ModuleBehaviour {
     int ackDelayMs = 0;         // wait before each acknowledgement
     int hangupAfter = -1;       // close the line after receiving this frame position
     int hangupAtRead = -1;      // close the line when this read request (1 = the first) arrives
+    int faultyWrites = -1;      // the write faults above hit only this many writes (-1: every write)
     std::chrono::milliseconds writeIdle{3000}; // back to command mode after this long without data
 };
 
@@ -61,6 +62,8 @@ private:
     bool writing_ = false;
     int nextPosition_ = 6;        // frame position of the next byte in write mode
     int readRequests_ = 0;        // read requests seen so far
+    int writeRequests_ = 0;       // write requests seen so far
+    bool writeFaults() const;     // the write under way meets the write faults
     Clock::time_point lastData_{};
     bool hungUp_ = false;
 };

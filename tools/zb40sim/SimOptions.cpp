@@ -53,6 +53,8 @@ Options:
                         cable pulled) and exit
   --hangup-at-read N    close the line and exit when the Nth read request
                         arrives (1 = the first), instead of answering it
+  --faulty-writes N     --stop-ack-after, --readback-diff and --hangup-after
+                        hit only the first N writes; later ones go well
   --write-idle MS       inactivity that ends write mode (default 3000)
   --log FILE            append one line per event: "rx <bytes>", "tx <bytes>"
                         (escaped as above), "event <text>"
@@ -116,6 +118,8 @@ bool parseOptions(const std::vector<std::string> &args, SimOptions &o, std::stri
             if (!number(6, 259, o.behaviour.hangupAfter)) return false;
         } else if (a == "--hangup-at-read") {
             if (!number(1, 1000000, o.behaviour.hangupAtRead)) return false;
+        } else if (a == "--faulty-writes") {
+            if (!number(0, 1000000, o.behaviour.faultyWrites)) return false;
         } else if (a == "--write-idle") {
             if (!number(1, 600000, n)) return false;
             o.behaviour.writeIdle = std::chrono::milliseconds(n);

@@ -1,0 +1,31 @@
+#pragma once
+// Ctrl+C while a write runs: while an InterruptWatch lives, SIGINT does not end
+// the program. The signal handler only writes a byte into a pipe of its own;
+// the event loop, which every wait of a write runs, sees it there through a
+// QSocketNotifier and sets the flag. No thread, no work in the handler.
+#include <QSocketNotifier>
+
+#include <memory>
+
+#include <signal.h>
+
+namespace zb40::cli {
+
+class InterruptWatch {
+public:
+    InterruptWatch();
+    ~InterruptWatch(); // SIGINT ends the program again
+    InterruptWatch(const InterruptWatch &) = delete;
+    InterruptWatch &operator=(const InterruptWatch &) = delete;
+
+    // Ctrl+C has come since the watch began.
+    bool interrupted() const { return interrupted_; }
+
+private:
+    int pipe_[2] = {-1, -1};
+    struct sigaction previous_ {};
+    std::unique_ptr<QSocketNotifier> notifier_;
+    bool interrupted_ = false;
+};
+
+} // namespace zb40::cli

@@ -1,0 +1,351 @@
+// read, program and restore: zb40ctl at a module, through the same frame
+// transactions as "Odczytaj" and "Programuj", with a backup of the module's
+// memory before every write.
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/ExitCodes.h"
+#include "cli/InterruptWatch.h"
+#include "cli/ModuleSession.h"
+#include "cli/SettingsReport.h"
+#include "cli/SettingsSource.h"
+#include "cli/TransactionProgress.h"
+#include "files/ModuleBackups.h"
+#include "files/SettingsFile.h"
+#include "core/ConversionError.h"
+#include "core/Cp1250.h"
+#include "core/FrameLayout.h"
+#include "core/ParameterFrame.h"
+#include "core/SettingsAfterRead.h"
+#include "link/EVaCommError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace zb40::cli {
+
+namespace {
+
+const QString kPort = QStringLiteral("port");
+const QString kPin = QStringLiteral("pin");
+
+QCommandLineOption portOption() {
+    return QCommandLineOption(QStringList{QStringLiteral("p"), kPort}, QString(), QStringLiteral("N"));
+}
+
+QString nameOf(const Command &c) { return QString::fromUtf8(c.name); }
+
+unsigned portOf(const Command &c, const CommandArguments &args) {
+    if (!args.isSet(kPort)) throw usageError(nameOf(c), QStringLiteral("podaj port modułu: -p N"));
+    return parsePortNumber(nameOf(c), args.value(kPort));
+}
+
+QString pinOf(const Command &c, const CommandArguments &args) {
+    return parsePin(nameOf(c), args.value(kPin), QStringLiteral("PIN modułu"));
+}
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// The module state as the status bar names it.
+QString stateText(const QByteArray &state) {
+    if (state == "AA" || state == "55") return QStringLiteral("INIT (%1)").arg(QString::fromLatin1(state));
+    if (state == "03") return QStringLiteral("Z_PIN (03)");
+    return QString::fromStdString(utf8FromCp1250(state.toStdString()));
+}
+
+QString networkText(Network network) {
+    switch (network) {
+    case Network::Plus: return QStringLiteral("PLUS GSM");
+    case Network::Idea: return QStringLiteral("GSM IDEA");
+    case Network::Era: return QStringLiteral("ERA GSM");
+    case Network::None: break;
+    }
+    return QStringLiteral("brak wyboru (bity sieci 11)");
+}
+
+void writeRaw(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw CommandError(kFileError, QStringLiteral("Nie można zapisać pliku %1: %2").arg(shown(path), file.errorString()));
+}
+
+// The backup of the module's memory before a write; a failed one is told and
+// the write goes on. Returns the frame file, or nothing.
+QString backUp(const QByteArray &frame, const QString &portName, Console &console) {
+    try {
+        const ModuleBackup backup = saveModuleBackup(moduleBackupFolder(), frame, portName);
+        console.out << QStringLiteral("Kopia pamięci modułu sprzed zapisu: %1\n").arg(shown(backup.framePath));
+        console.out.flush();
+        return backup.framePath;
+    } catch (const BackupError &e) {
+        console.message(QStringLiteral("uwaga: %1; zapis odbywa się bez kopii zapasowej").arg(e.message()));
+        return {};
+    }
+}
+
+// What a write that may have changed the module's memory leaves behind.
+QString partialWriteNote(const QString &backup, unsigned port) {
+    if (backup.isEmpty()) return QStringLiteral(" Pamięć modułu mogła się zmienić; kopii stanu sprzed zapisu nie ma.");
+    return QStringLiteral(" Pamięć modułu mogła się zmienić; stan sprzed zapisu jest w kopii %1 "
+                          "(przywrócenie: zb40ctl restore %1 -p %2).")
+        .arg(shown(backup))
+        .arg(port);
+}
+
+// Writes `frame` (the backup of the module's memory made), and ends the
+// command by the write's outcome.
+int writeAndReport(ModuleSession &session, unsigned port, const QByteArray &frame, const QString &readBackPin,
+                   const QString &backup, Console &console) {
+    WriteOutcome outcome;
+    try {
+        InterruptWatch interrupt;
+        WriteProgress progress(console, interrupt);
+        outcome = session.write(frame, readBackPin, progress);
+    } catch (const EVaCommError &e) {
+        failPort(QStringLiteral("Błąd portu %1 w trakcie programowania: %2.").arg(session.portName(), e.message()) +
+                 partialWriteNote(backup, port));
+    }
+    const QString note = partialWriteNote(backup, port);
+    switch (outcome.result) {
+    case WriteOutcome::Verified:
+        console.out << QStringLiteral("Programowanie zakończone !\n");
+        return kSuccess;
+    case WriteOutcome::NoReadyAnswer:
+        throw CommandError(kNoAnswer, QStringLiteral("Brak odpowiedzi z modułu... sprawdź podłączenie! "
+                                                     "(moduł nie przyjął zapisu; nic do niego nie wysłano)"));
+    case WriteOutcome::CharacterTimedOut:
+        throw CommandError(kWriteFailed, QStringLiteral("Połączenie z nadajnikiem zostało przerwane w trakcie "
+                                                        "programowania !!! (brak potwierdzenia znaku na pozycji %1 "
+                                                        "ramki w ciągu 2 s).")
+                                                 .arg(outcome.position) +
+                                             note);
+    case WriteOutcome::ReadBackDiffers:
+        throw CommandError(kWriteFailed,
+                           QStringLiteral("Wystąpił błąd podczas programowania ! (ramka odczytana po zapisie %1).")
+                                   .arg(outcome.readBack.result == ReadOutcome::Frame
+                                            ? QStringLiteral("różni się od zapisanej")
+                                        : outcome.readBack.result == ReadOutcome::WrongPin
+                                            ? QStringLiteral("ma inny PIN")
+                                            : QStringLiteral("nie nadeszła"))
+                               + note);
+    case WriteOutcome::Stopped:
+        throw CommandError(kWriteFailed, QStringLiteral("Przerwano (Ctrl+C) po pozycji %1 ramki (%2 z %3 znaków); "
+                                                        "moduł może zawierać część zapisu.")
+                                                 .arg(outcome.position)
+                                                 .arg(outcome.position - int(frame::kFirstSentPosition) + 1)
+                                                 .arg(kWrittenCharacters) +
+                                             note);
+    }
+    return kWriteFailed;
+}
+
+// Takes "--change-pin OPER NEW" out of the arguments; empty when absent.
+QStringList takeChangePin(const QString &command, QStringList &arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--change-pin"));
+    if (at < 0) return {};
+    if (at + 2 >= arguments.size() || arguments.at(at + 1).startsWith(QLatin1Char('-')) ||
+        arguments.at(at + 2).startsWith(QLatin1Char('-')))
+        throw usageError(command, QStringLiteral("--change-pin wymaga PIN-u operatora i nowego PIN-u"));
+    const QStringList pins{parsePin(command, arguments.at(at + 1), QStringLiteral("PIN operatora")),
+                           parsePin(command, arguments.at(at + 2), QStringLiteral("nowy PIN"))};
+    arguments.remove(at, 3);
+    return pins;
+}
+
+} // namespace
+
+QString readHelp() {
+    return QStringLiteral(
+        "Użycie: zb40ctl read -p N [--pin PIN] -o PLIK.dan [--frame PLIK]\n"
+        "\n"
+        "Odczytuje ustawienia modułu na porcie N tak jak przycisk \"Odczytaj\" i zapisuje\n"
+        "je jako plik ustawień .dan: ten sam plik, który zapisałby przycisk \"Zapisz\"\n"
+        "po \"Odczytaj\" w oknie z ustawieniami domyślnymi (PIN-y i \"Zmiana PIN\" okna\n"
+        "nie trafiają do pliku; ramka bez wybranej sieci daje plik bez wybranej sieci).\n"
+        "Wypisuje stan modułu, wersję jego oprogramowania i sieć.\n"
+        "\n"
+        "Opcje:\n"
+        "  -p, --port N     numer portu COM, 1–8\n"
+        "      --pin PIN    PIN modułu (domyślnie 5826)\n"
+        "  -o, --output PLIK.dan  plik ustawień do zapisania\n"
+        "      --frame PLIK       zapisuje też surową ramkę modułu (261 znaków)\n"
+        "  -h, --help       ta pomoc\n");
+}
+
+int runRead(const Command &self, const QStringList &arguments, Console &console) {
+    const QString output = QStringLiteral("output");
+    const QString frameFile = QStringLiteral("frame");
+    CommandArguments args(self, {portOption(), pinOption(),
+                                 QCommandLineOption(QStringList{QStringLiteral("o"), output}, QString(), QStringLiteral("PLIK")),
+                                 QCommandLineOption(frameFile, QString(), QStringLiteral("PLIK"))});
+    if (!args.parse(arguments, console, 0, 0, QStringLiteral("nieoczekiwany argument"))) return kSuccess;
+    const unsigned port = portOf(self, args);
+    const QString pin = pinOf(self, args);
+    if (!args.isSet(output)) throw usageError(nameOf(self), QStringLiteral("podaj plik ustawień: -o PLIK.dan"));
+
+    ModuleSession session(port, console);
+    const QByteArray frame = session.readFrame(pin);
+    const FrameReading reading = decodeFrame(frame.toStdString());
+    const QString path = args.value(output);
+    try {
+        saveSettingsFile(path, settingsAfterRead(reading));
+    } catch (const SettingsFileError &e) {
+        throw CommandError(kFileError, e.message());
+    }
+    if (args.isSet(frameFile)) writeRaw(args.value(frameFile), frame);
+
+    console.out << QStringLiteral("Stan modułu: %1\n").arg(stateText(QByteArray::fromStdString(reading.state)))
+                << QStringLiteral("Wersja oprogramowania: %1\n").arg(QString::fromStdString(reading.version))
+                << QStringLiteral("Sieć: %1\n").arg(networkText(reading.network))
+                << QStringLiteral("Ustawienia zapisane w %1\n").arg(shown(path));
+    if (args.isSet(frameFile)) console.out << QStringLiteral("Ramka zapisana w %1\n").arg(shown(args.value(frameFile)));
+    return kSuccess;
+}
+
+QString programHelp() {
+    return QStringLiteral(
+        "Użycie: zb40ctl program -p N [--pin PIN] PLIK.dan [--change-pin OPER NOWY] [--dry-run]\n"
+        "\n"
+        "Programuje moduł na porcie N ustawieniami z pliku tak jak przycisk\n"
+        "\"Programuj\": odczytuje ramkę modułu, wpisuje w nią ustawienia (pozostałe\n"
+        "pozycje zostają, jak je odczytano), wysyła ją znak po znaku, każdy\n"
+        "potwierdzany w ciągu 2 s, i sprawdza zapis ponownym odczytem. Ustawień,\n"
+        "których nie da się zapisać do modułu, nie wysyła wcale.\n"
+        "\n"
+        "Przed zapisem ramka odczytana z modułu (stan sprzed zapisu) trafia do folderu\n"
+        "kopii zapasowych: %1\n"
+        "jako RRRR-MM-DD_GGMMSS_COMn.frame i .dan; zostaje 200 najnowszych kopii.\n"
+        "Ctrl+C w trakcie zapisu kończy go po bieżącym znaku.\n"
+        "\n"
+        "Na terminalu postęp jest paskiem (pozycja z 254 i czas), poza nim jednym\n"
+        "wierszem na każdą dziesiątą część zapisu, na standardowym wyjściu błędów.\n"
+        "\n"
+        "Opcje:\n"
+        "  -p, --port N                 numer portu COM, 1–8\n"
+        "      --pin PIN                PIN modułu (domyślnie 5826)\n"
+        "      --change-pin OPER NOWY   zmiana PIN-u (\"Zmiana PIN\"): obecny PIN karty\n"
+        "                               SIM i nowy PIN, po cztery cyfry\n"
+        "      --dry-run                tylko odczytuje moduł i wypisuje, co by się\n"
+        "                               zmieniło (jak diff; kod wyjścia 1, gdy coś);\n"
+        "                               niczego nie zapisuje\n"
+        "  -h, --help                   ta pomoc\n")
+        .arg(shown(moduleBackupFolder()));
+}
+
+int runProgram(const Command &self, const QStringList &arguments, Console &console) {
+    const QString name = nameOf(self);
+    QStringList rest = arguments;
+    const QStringList newPins = takeChangePin(name, rest);
+    const QString dryRun = QStringLiteral("dry-run");
+    CommandArguments args(self, {portOption(), pinOption(), QCommandLineOption(dryRun)});
+    if (!args.parse(rest, console, 1, 1, QStringLiteral("podaj jeden plik ustawień"))) return kSuccess;
+    const unsigned port = portOf(self, args);
+    const QString pin = pinOf(self, args);
+    const SettingsSource source = parseSettingsSource(name, args.positional().front());
+    if (source.kind != SettingsSource::Kind::File)
+        throw usageError(name, QStringLiteral("ustawienia do zapisania bierze się z pliku .dan"));
+
+    ModuleSettings settings = loadSettings(source, console);
+    settings.OldPIN = pin.toStdString();
+    if (!newPins.isEmpty()) {
+        settings.CheckBox1 = true;
+        settings.OperPIN = newPins.at(0).toStdString();
+        settings.NewPIN = newPins.at(1).toStdString();
+    }
+    // Settings that cannot be written into any frame are refused before the port is opened.
+    try {
+        std::string probe(kFrameLength, '0');
+        encodeFrame(probe, settings);
+    } catch (const ConversionError &e) {
+        throw CommandError(kFileError, QStringLiteral("Nie można zaprogramować: ustawień z pliku %1 nie da się zapisać "
+                                                      "do modułu (%2); do modułu nic nie wysłano")
+                                           .arg(shown(source.path), QString::fromStdString(e.where())));
+    }
+
+    ModuleSession session(port, console);
+    const QByteArray frame = session.readFrame(pin);
+    const QByteArray edited = QByteArray::fromStdString(encodeFrame(frame.toStdString(), settings));
+
+    if (args.isSet(dryRun)) {
+        const QStringList changes = settingsDifferences(settingsAfterRead(decodeFrame(frame.toStdString())),
+                                                        settingsAfterRead(decodeFrame(edited.toStdString())));
+        for (const QString &line : changes) console.out << line << '\n';
+        if (!newPins.isEmpty())
+            console.out << QStringLiteral("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z %1 na %2\n")
+                               .arg(newPins.at(0), newPins.at(1));
+        console.out << (edited == frame ? QStringLiteral("Zapis niczego by nie zmienił; nic nie zapisano.\n")
+                                        : QStringLiteral("Nic nie zapisano (--dry-run).\n"));
+        return edited == frame ? kSuccess : kDiffers;
+    }
+
+    const QString backup = backUp(frame, session.portName(), console);
+    return writeAndReport(session, port, edited, pin, backup, console);
+}
+
+QString restoreHelp() {
+    return QStringLiteral(
+        "Użycie: zb40ctl restore KOPIA -p N [--pin PIN]\n"
+        "\n"
+        "Zapisuje z powrotem do modułu na porcie N ramkę z kopii zapasowej (pliku\n"
+        ".frame z folderu kopii) i sprawdza zapis ponownym odczytem, tak że moduł\n"
+        "zawiera potem dokładnie ramkę z kopii. Kopię uszkodzoną, niepełną albo nie\n"
+        "z modułu ZB40 odrzuca, zanim cokolwiek wyśle. Przed zapisem obecny stan\n"
+        "modułu też trafia do folderu kopii: %1\n"
+        "Ctrl+C w trakcie zapisu kończy go po bieżącym znaku.\n"
+        "\n"
+        "Opcje:\n"
+        "  -p, --port N   numer portu COM, 1–8\n"
+        "      --pin PIN  obecny PIN modułu (domyślnie 5826)\n"
+        "  -h, --help     ta pomoc\n")
+        .arg(shown(moduleBackupFolder()));
+}
+
+int runRestore(const Command &self, const QStringList &arguments, Console &console) {
+    CommandArguments args(self, {portOption(), pinOption()});
+    if (!args.parse(arguments, console, 1, 1, QStringLiteral("podaj jeden plik kopii"))) return kSuccess;
+    const unsigned port = portOf(self, args);
+    const QString pin = pinOf(self, args);
+    const QString path = args.positional().front();
+
+    // The backup must be a whole frame of a ZB40 module.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CommandError(kFileError, QStringLiteral("Nie można odczytać pliku %1: %2").arg(shown(path), file.errorString()));
+    const QByteArray frame = file.read(qint64(kFrameLength) + 1);
+    const auto refuse = [&](const QString &why) {
+        return CommandError(kFileError, QStringLiteral("Plik %1 nie jest kopią ramki modułu ZB40 (%2); do modułu nic nie "
+                                                       "wysłano")
+                                            .arg(shown(path), why));
+    };
+    if (frame.size() != qsizetype(kFrameLength))
+        throw refuse(QStringLiteral("ma %1 znaków zamiast %2").arg(file.size()).arg(kFrameLength));
+    if (!frame.startsWith(QByteArray(frame::kDataTag.data(), qsizetype(frame::kDataTag.size()))))
+        throw refuse(QStringLiteral("nie zaczyna się od DANE"));
+    try {
+        decodeFrame(frame.toStdString());
+    } catch (const ConversionError &e) {
+        throw refuse(QStringLiteral("nieczytelne pole %1").arg(QString::fromStdString(e.where())));
+    }
+
+    ModuleSession session(port, console);
+    const QByteArray current = session.readFrame(pin, false);
+    // Positions 1-5 and 260-261 are never sent: the module must hold the backup's already.
+    const auto unsent = [](const QByteArray &f) { return f.left(5) + f.mid(qsizetype(frame::kLastSentPosition)); };
+    if (unsent(current) != unsent(frame))
+        throw CommandError(kFileError, QStringLiteral("Kopia %1 nie pochodzi z tego modułu: pozycje 1–5 i 260–261, "
+                                                      "których zapis nie zmienia, są w module inne; do modułu nic "
+                                                      "nie wysłano")
+                                           .arg(shown(path)));
+    if (current == frame) {
+        console.out << QStringLiteral("Moduł zawiera już ramkę z kopii; nic nie zapisano.\n");
+        return kSuccess;
+    }
+    const QString backup = backUp(current, session.portName(), console);
+    const QString backupPin =
+        QString::fromStdString(utf8FromCp1250(frame.mid(qsizetype(frame::kModulePin.offset()),
+                                                         qsizetype(frame::kModulePin.width))
+                                                  .toStdString()));
+    return writeAndReport(session, port, frame, backupPin, backup, console);
+}
+
+} // namespace zb40::cli

@@ -1,0 +1,389 @@
+// zb40ctl at a module: read, program and restore against the module simulator
+// on a pseudo-terminal, compared with what the window itself does with the same
+// module, and the failures that each give their message and exit status.
+#include "CliFixture.h"
+
+#include "CanonicalFrame.h"
+#include "MessageBoxWatcher.h"
+
+#include "app/TForm1.h"
+#include "app/fields/FlagBox.h"
+#include "app/fields/MaskedEdit.h"
+#include "link/TVaComm.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+#include <signal.h>
+
+namespace {
+
+using zb40test::SimulatorProcess;
+
+const QByteArray kCanonical = QByteArray::fromStdString(zb40::testing_support::canonicalFrame());
+
+QByteArray withText(QByteArray frame, int position, const QByteArray &text) {
+    frame.replace(position - 1, text.size(), text);
+    return frame;
+}
+
+QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The main window of the program at a module that starts with `frame`, on its
+// own simulator (COM1 of a folder that ZB40_PORT_DIR shows only to this
+// process) and in its own program folder, the port open.
+class WindowAtModule {
+public:
+    explicit WindowAtModule(const QByteArray &frame) : sim_(SimulatorProcess::Options{1, {}, frame}) {
+        QString error;
+        started_ = folder_.isValid() && sim_.start(&error);
+        EXPECT_TRUE(started_) << error.toStdString();
+        if (!started_) return;
+        window = std::make_unique<zb40::TForm1>(folder_.path());
+        window->ButtonInitClick();
+        EXPECT_TRUE(window->VaComm1->PortIsOpen());
+    }
+    ~WindowAtModule() { window.reset(); }
+
+    // "Odczytaj", then "Zapisz" to `path`.
+    void readAndSave(const QString &path) {
+        window->Button34Click();
+        window->SaveDialog1FileName = path;
+        window->Zapis();
+    }
+    // "Załaduj" of `path`, then "Programuj".
+    void loadAndProgram(const QString &path) {
+        window->OpenDialog1FileName = path;
+        window->Odczyt();
+        window->Button1Click();
+    }
+    QByteArray heldFrame() const { return sim_.heldFrame(); }
+    bool started() const { return started_; }
+
+    std::unique_ptr<zb40::TForm1> window;
+
+private:
+    MessageBoxWatcher boxes_;
+    QTemporaryDir folder_;
+    SimulatorProcess sim_;
+    bool started_ = false;
+};
+
+class CliModuleTest : public CliTest {
+protected:
+    // A module for zb40ctl on COM1 of its own folder.
+    void startModule(const QStringList &options = {}, const QByteArray &frame = {}) {
+        sim = std::make_unique<SimulatorProcess>(simulatorOptions(options, frame));
+        QString error;
+        ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+    }
+    Outcome runAtModule(const QStringList &arguments) { return run(arguments, sim->portDir()); }
+
+    QStringList backups(const QString &suffix) const {
+        return QDir(backupFolder()).entryList({"*" + suffix}, QDir::Files, QDir::Name);
+    }
+
+    std::unique_ptr<SimulatorProcess> sim;
+};
+
+TEST_F(CliModuleTest, ReadGivesTheFileThatTheWindowSavesAfterOdczytaj) {
+    struct Case {
+        const char *what;
+        QByteArray frame;
+        QString printed; // the state, version and network lines
+    };
+    const Case cases[] = {
+        {"IDEA, state 55", kCanonical,
+         QString::fromUtf8("Stan modułu: INIT (55)\nWersja oprogramowania: 25\nSieć: GSM IDEA\n")},
+        // Network bits "11" select no network: the file selects none, as a fresh window's would.
+        {"no network, old firmware", withText(withText(withText(kCanonical, 24, "EF"), 8, "24"), 6, "03"),
+         QString::fromUtf8("Stan modułu: Z_PIN (03)\nWersja oprogramowania: 24\nSieć: brak wyboru (bity sieci 11)\n")},
+        {"the simulator's own frame", SimulatorProcess::builtInFrame(),
+         QString::fromUtf8("Stan modułu: 00\nWersja oprogramowania: 25\nSieć: PLUS GSM\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString windowFile = folder.path() + "/okno.dan";
+        {
+            WindowAtModule window(c.frame);
+            ASSERT_TRUE(window.started());
+            window.readAndSave(windowFile);
+        }
+        startModule({}, c.frame);
+        const QString file = folder.path() + "/modul.dan";
+        const QString frameFile = folder.path() + "/modul.frame";
+        const Outcome o = runAtModule({"read", "-p", "1", "-o", file, "--frame", frameFile});
+        EXPECT_EQ(o.exit, 0) << o.err.toStdString();
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.out, c.printed + QString::fromUtf8("Ustawienia zapisane w %1\nRamka zapisana w %2\n").arg(file, frameFile));
+        EXPECT_EQ(fileBytes(file).size(), 404);
+        EXPECT_EQ(fileBytes(file), fileBytes(windowFile));
+        EXPECT_EQ(fileBytes(frameFile), c.frame);
+        EXPECT_EQ(sim->eventCount("write request"), 0); // a read changes nothing in the module
+    }
+}
+
+TEST_F(CliModuleTest, ProgramLeavesTheModuleHoldingWhatTheWindowsProgramujWrites) {
+    const QString file = write("szablon.dan", templateRecord().bytes());
+    struct Case {
+        const char *what;
+        QStringList changePin; // zb40ctl's --change-pin; the window's CheckBox1 with OperPIN and NewPIN
+    };
+    for (const Case &c : {Case{"settings only", {}}, Case{"with a PIN change", {"4321", "8765"}}}) {
+        SCOPED_TRACE(c.what);
+        QDir(backupFolder()).removeRecursively();
+        QByteArray byWindow;
+        {
+            WindowAtModule window(kCanonical);
+            ASSERT_TRUE(window.started());
+            if (!c.changePin.isEmpty()) {
+                window.window->CheckBox1->setValue(true);
+                window.window->OperPIN->setValue(c.changePin.at(0));
+                window.window->NewPIN->setValue(c.changePin.at(1));
+            }
+            window.loadAndProgram(file);
+            byWindow = window.heldFrame();
+        }
+        startModule({}, kCanonical);
+        QStringList arguments{"program", "-p", "1", file};
+        if (!c.changePin.isEmpty()) arguments << "--change-pin" << c.changePin;
+        const Outcome o = runAtModule(arguments);
+        EXPECT_EQ(o.exit, 0) << o.err.toStdString();
+        EXPECT_TRUE(o.out.endsWith(QString::fromUtf8("Programowanie zakończone !\n"))) << o.out.toStdString();
+        EXPECT_NE(byWindow, kCanonical);
+        EXPECT_EQ(sim->heldFrame(), byWindow);
+        // What neither writes: the tag, 5, the carried 20-23 and 260-261; the PIN
+        // change only when asked for.
+        const QByteArray held = sim->heldFrame();
+        EXPECT_EQ(held.left(5), "DANEQ");
+        EXPECT_EQ(held.mid(19, 4), "ABCD");
+        EXPECT_EQ(held.right(2), "ZZ");
+        EXPECT_EQ(held.mid(5, 2), c.changePin.isEmpty() ? "55" : "03");
+        EXPECT_EQ(held.mid(239, 8), c.changePin.isEmpty() ? "11112222" : "43218765");
+
+        // The backup holds the module's memory before the write, as a frame and as settings.
+        const QStringList frames = backups(".frame");
+        ASSERT_EQ(frames.size(), 1);
+        EXPECT_TRUE(o.out.startsWith(QString::fromUtf8("Kopia pamięci modułu sprzed zapisu: %1/%2\n")
+                                         .arg(backupFolder(), frames.front())));
+        EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d_\\d{6}_COM1\\.frame$").match(frames.front()).hasMatch())
+            << frames.front().toStdString();
+        EXPECT_EQ(fileBytes(backupFolder() + '/' + frames.front()), kCanonical);
+        const QByteArray dan = fileBytes(backupFolder() + '/' + QString(frames.front()).replace(".frame", ".dan"));
+        ASSERT_EQ(dan.size(), 404);
+        EXPECT_EQ(dan.mid(0, 13), QByteArray("\x0c+48601000310")); // MaskEdit2 from positions 159-167
+    }
+}
+
+TEST_F(CliModuleTest, TheWindowsProgramujBacksUpTheModuleToo) {
+    const QString file = write("szablon.dan", templateRecord().bytes());
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/kopie";
+    QDir(folder).removeRecursively();
+    WindowAtModule window(kCanonical);
+    ASSERT_TRUE(window.started());
+    window.loadAndProgram(file);
+    const QStringList frames = QDir(folder).entryList({"*_COM1.frame"}, QDir::Files);
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(fileBytes(folder + '/' + frames.front()), kCanonical);
+    EXPECT_TRUE(QFileInfo::exists(folder + '/' + QString(frames.front()).replace(".frame", ".dan")));
+    EXPECT_NE(window.heldFrame(), kCanonical);
+}
+
+TEST_F(CliModuleTest, DryRunShowsWhatWouldChangeAndWritesNothing) {
+    startModule({}, kCanonical);
+    // The module's own settings: nothing would change.
+    const QString own = folder.path() + "/modul.dan";
+    ASSERT_EQ(runAtModule({"read", "-p", "1", "-o", own}).exit, 0);
+    const Outcome same = runAtModule({"program", "--dry-run", "-p", "1", own});
+    EXPECT_EQ(same.exit, 0);
+    EXPECT_EQ(same.out, QString::fromUtf8("Zapis niczego by nie zmienił; nic nie zapisano.\n"));
+
+    const Outcome o = runAtModule({"program", "-p", "1", write("szablon.dan", templateRecord().bytes()), "--dry-run",
+                                   "--change-pin", "4321", "8765"});
+    EXPECT_EQ(o.exit, 1);
+    EXPECT_TRUE(o.out.contains(QString::fromUtf8("Sieć: IDEA → ERA\n"))) << o.out.toStdString();
+    EXPECT_TRUE(o.out.endsWith(QString::fromUtf8("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z 4321 na 8765\n"
+                                                 "Nic nie zapisano (--dry-run).\n")))
+        << o.out.toStdString();
+    EXPECT_EQ(sim->eventCount("write request"), 0);
+    EXPECT_EQ(sim->heldFrame(), kCanonical);
+    EXPECT_FALSE(QFileInfo::exists(backupFolder()));
+}
+
+TEST_F(CliModuleTest, RestoreAfterABrokenWriteLeavesTheModuleAsItsBackup) {
+    // The first write stops being acknowledged after position 100; later writes go well.
+    startModule({"--stop-ack-after", "100", "--faulty-writes", "1", "--write-idle", "300"}, kCanonical);
+    const Outcome broken = runAtModule({"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
+    EXPECT_EQ(broken.exit, 7);
+    const QStringList frames = backups(".frame");
+    ASSERT_EQ(frames.size(), 1);
+    const QString backup = backupFolder() + '/' + frames.front();
+    // Three tenths of the write went by, then the message.
+    EXPECT_TRUE(broken.err.startsWith("Programowanie: 10% (26/254, ")) << broken.err.toStdString();
+    EXPECT_EQ(broken.err.count("Programowanie: "), 3);
+    EXPECT_EQ(broken.err.section("\n", 3),
+              QString::fromUtf8("zb40ctl: Połączenie z nadajnikiem zostało przerwane w trakcie programowania !!! (brak "
+                                "potwierdzenia znaku na pozycji 101 ramki w ciągu 2 s). Pamięć modułu mogła się zmienić; "
+                                "stan sprzed zapisu jest w kopii %1 (przywrócenie: zb40ctl restore %1 -p 1).\n")
+                  .arg(backup));
+
+    // The module holds part of the write now.
+    const QString partial = folder.path() + "/czesc.frame";
+    ASSERT_EQ(runAtModule({"read", "-p", "1", "-o", folder.path() + "/czesc.dan", "--frame", partial}).exit, 0);
+    EXPECT_NE(fileBytes(partial), kCanonical);
+    EXPECT_EQ(fileBytes(partial).mid(101), kCanonical.mid(101)); // past position 101 nothing was sent
+
+    const Outcome restored = runAtModule({"restore", backup, "-p", "1"});
+    EXPECT_EQ(restored.exit, 0) << restored.err.toStdString();
+    EXPECT_TRUE(restored.out.endsWith(QString::fromUtf8("Programowanie zakończone !\n"))) << restored.out.toStdString();
+    EXPECT_EQ(sim->heldFrame(), kCanonical);
+    EXPECT_EQ(fileBytes(backup), kCanonical);
+    // The restore backed up what it overwrote: the partly written memory.
+    QStringList after = backups(".frame");
+    after.removeOne(frames.front());
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(fileBytes(backupFolder() + '/' + after.front()), fileBytes(partial));
+
+    // Restoring what the module holds writes nothing.
+    const Outcome again = runAtModule({"restore", backup, "-p", "1"});
+    EXPECT_EQ(again.exit, 0);
+    EXPECT_EQ(again.out, QString::fromUtf8("Moduł zawiera już ramkę z kopii; nic nie zapisano.\n"));
+    EXPECT_EQ(sim->eventCount("write request"), 2);
+}
+
+TEST_F(CliModuleTest, CtrlCStopsTheWriteAfterTheCurrentCharacterAndNamesTheBackup) {
+    startModule({"--ack-delay", "20"}, kCanonical); // about 5 s for the whole write
+    QProcess process;
+    process.setProcessEnvironment(environment(sim->portDir()));
+    process.setReadChannel(QProcess::StandardError);
+    process.start(QStringLiteral(ZB40CTL_EXECUTABLE), {"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
+    QByteArray err;
+    while (!err.contains("Programowanie: 10%") && process.waitForReadyRead(10000)) err += process.readAllStandardError();
+    ASSERT_TRUE(err.contains("Programowanie: 10%")) << err.toStdString();
+    ASSERT_EQ(process.state(), QProcess::Running);
+    ASSERT_GT(process.processId(), 0);
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 7);
+    err += process.readAllStandardError();
+    const QStringList frames = backups(".frame");
+    ASSERT_EQ(frames.size(), 1);
+    const QString message = QString::fromUtf8(err).section("zb40ctl: ", 1);
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8("Przerwano (Ctrl+C) po pozycji "))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8("moduł może zawierać część zapisu.")));
+    EXPECT_TRUE(message.endsWith(QString::fromUtf8("stan sprzed zapisu jest w kopii %1/%2 (przywrócenie: zb40ctl "
+                                                   "restore %1/%2 -p 1).\n")
+                                     .arg(backupFolder(), frames.front())));
+    EXPECT_EQ(sim->eventCount("write complete"), 0);
+    // The write stopped where the message says: one character past the last acknowledged.
+    const int position = message.section(' ', 4, 4).toInt();
+    EXPECT_GE(position, 31);
+    EXPECT_LT(position, 259);
+    const QByteArray received = sim->receivedBytes();
+    EXPECT_EQ(received.size() - (received.indexOf("#*ZP#") + 5), position - 5);
+}
+
+TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
+    startModule({}, kCanonical);
+    const QString dir = sim->portDir();
+    const QString good = write("szablon.dan", templateRecord().bytes());
+    Record unencodable = templateRecord();
+    unencodable.index(176, 99); // test period hours: no entry
+    const QString bad = write("zly.dan", unencodable.bytes());
+    const QString shortBackup = write("krotka.frame", kCanonical.left(200));
+    const QString foreign = write("obca.frame", withText(kCanonical, 1, "INNE"));
+    const QString damaged = write("zepsuta.frame", withText(kCanonical, 10, "G1"));
+    const QString otherModule = write("inny.frame", withText(kCanonical, 260, "YY"));
+    const auto notABackup = [](const QString &path, const char *why) {
+        return QString::fromUtf8("zb40ctl: Plik %1 nie jest kopią ramki modułu ZB40 (%2); do modułu nic nie wysłano\n")
+            .arg(path, QString::fromUtf8(why));
+    };
+    struct Case {
+        const char *what;
+        QStringList arguments;
+        int exit;
+        QString err;
+    };
+    const Case cases[] = {
+        {"no device", {"read", "-p", "5", "-o", folder.path() + "/x.dan"}, 4,
+         QString::fromUtf8("zb40ctl: Nie można otworzyć portu COM5: Invalid port number (COM5)\n")},
+        {"wrong PIN", {"show", "com:1", "--pin", "1234"}, 6,
+         QString::fromUtf8("zb40ctl: Błędny kod PIN... popraw i spróbuj ponownie ! (moduł na COM1 ma inny PIN niż 1234)\n")},
+        {"settings that cannot be written", {"program", "-p", "1", bad}, 3,
+         QString::fromUtf8("zb40ctl: Nie można zaprogramować: ustawień z pliku %1 nie da się zapisać do modułu "
+                           "(CzasTestGodz/CzasTestKwad 18-19); do modułu nic nie wysłano\n")
+             .arg(bad)},
+        {"short backup", {"restore", shortBackup, "-p", "1"}, 3, notABackup(shortBackup, "ma 200 znaków zamiast 261")},
+        {"foreign backup", {"restore", foreign, "-p", "1"}, 3, notABackup(foreign, "nie zaczyna się od DANE")},
+        {"damaged backup", {"restore", damaged, "-p", "1"}, 3, notABackup(damaged, "nieczytelne pole CzasPrzel 10-11")},
+        {"another module's backup", {"restore", otherModule, "-p", "1"}, 3,
+         QString::fromUtf8("zb40ctl: Kopia %1 nie pochodzi z tego modułu: pozycje 1–5 i 260–261, których zapis nie "
+                           "zmienia, są w module inne; do modułu nic nie wysłano\n")
+             .arg(otherModule)},
+        {"PIN change without digits", {"program", "-p", "1", good, "--change-pin", "12", "3456"}, 2,
+         QString::fromUtf8("zb40ctl: program: PIN operatora ma mieć cztery cyfry, a jest \"12\" (pomoc: zb40ctl "
+                           "program --help)\n")},
+        {"PIN change without its values", {"program", "-p", "1", good, "--change-pin", "1234"}, 2,
+         QString::fromUtf8("zb40ctl: program: --change-pin wymaga PIN-u operatora i nowego PIN-u (pomoc: zb40ctl "
+                           "program --help)\n")},
+        {"no port", {"read", "-o", folder.path() + "/x.dan"}, 2,
+         QString::fromUtf8("zb40ctl: read: podaj port modułu: -p N (pomoc: zb40ctl read --help)\n")},
+        {"bad PIN", {"read", "-p", "1", "--pin", "58", "-o", "x.dan"}, 2,
+         QString::fromUtf8("zb40ctl: read: PIN modułu ma mieć cztery cyfry, a jest \"58\" (pomoc: zb40ctl read --help)\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = run(c.arguments, dir);
+        EXPECT_EQ(o.exit, c.exit);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out, "");
+    }
+    EXPECT_EQ(sim->eventCount("write request"), 0);
+    EXPECT_EQ(sim->heldFrame(), kCanonical);
+    EXPECT_FALSE(QFileInfo::exists(folder.path() + "/x.dan"));
+    EXPECT_FALSE(QFileInfo::exists(backupFolder()));
+
+    // A port that another program holds.
+    QProcess holder;
+    holder.setProcessEnvironment(environment(dir));
+    holder.start(QStringLiteral(ZB40_PORT_HOLDER), {"vacomm", "1"});
+    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    const Outcome held = run({"program", "-p", "1", good}, dir);
+    EXPECT_EQ(held.exit, 4);
+    EXPECT_EQ(held.err, QString::fromUtf8("zb40ctl: Nie można otworzyć portu COM1: Can't open device COM1\n"));
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(5000));
+
+    // A short settings file is programmed as far as it goes, with the notice naming it.
+    const QString shortFile = write("stary.dan", templateRecord().bytes().left(378));
+    const Outcome shortOne = run({"program", "-p", "1", shortFile}, dir);
+    EXPECT_EQ(shortOne.exit, 0);
+    EXPECT_TRUE(shortOne.err.startsWith(QString::fromUtf8("zb40ctl: uwaga: plik ustawień %1 jest niepełny (378 z 404 "
+                                                          "bajtów)")
+                                            .arg(shortFile)))
+        << shortOne.err.toStdString();
+}
+
+TEST_F(CliModuleTest, ASilentModuleAndAFrameThatIsNoSettingsEndWithNoAnswer) {
+    startModule({"--silent"});
+    const Outcome silent = runAtModule({"diff", write("szablon.dan", templateRecord().bytes()), "com:1"});
+    EXPECT_EQ(silent.exit, 5);
+    EXPECT_EQ(silent.err, QString::fromUtf8("zb40ctl: Brak komunikacji ! Sprawdź podłączenie i spróbuj jeszcze raz "
+                                            "(moduł na COM1 nie odpowiedział na 12 zapytań)\n"));
+    EXPECT_EQ(sim->eventCount("read request"), 12);
+
+    startModule({}, withText(kCanonical, 1, "DANA"));
+    const Outcome untagged = runAtModule({"read", "-p", "1", "-o", folder.path() + "/x.dan"});
+    EXPECT_EQ(untagged.exit, 5);
+    EXPECT_EQ(untagged.err, QString::fromUtf8("zb40ctl: Błędne dane z modułu ! Spróbuj jeszcze raz (ramka bez "
+                                              "znacznika DANE)\n"));
+    EXPECT_FALSE(QFileInfo::exists(folder.path() + "/x.dan"));
+}
+
+} // namespace
