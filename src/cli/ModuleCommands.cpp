@@ -41,7 +41,7 @@ unsigned portOf(const Command &c, const CommandArguments &args) {
 }
 
 QString pinOf(const Command &c, const CommandArguments &args) {
-    return parsePin(nameOf(c), args.value(kPin), QStringLiteral("PIN modułu"));
+    return parseModulePin(nameOf(c), args.value(kPin));
 }
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }

@@ -4,6 +4,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/TransactionProgress.h"
 #include "core/ConversionError.h"
+#include "core/Cp1250.h"
 #include "core/FrameLayout.h"
 #include "core/ParameterFrame.h"
 #include "link/EVaCommError.h"
@@ -11,6 +12,8 @@
 #include "link/FrameTransactions.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace zb40::cli {
 
@@ -26,6 +29,14 @@ QString parsePin(const QString &command, const QString &text, const QString &wha
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
     if (!fourDigits.match(text).hasMatch())
         throw usageError(command, QStringLiteral("%1 ma mieć cztery cyfry, a jest \"%2\"").arg(what, text));
+    return text;
+}
+
+QString parseModulePin(const QString &command, const QString &text) {
+    const std::string utf8 = text.toStdString();
+    const bool printable = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (text.size() != 4 || !printable || utf8FromCp1250(cp1250FromUtf8(utf8)) != utf8)
+        throw usageError(command, QStringLiteral("PIN modułu ma mieć cztery znaki, a jest \"%1\"").arg(text));
     return text;
 }
 

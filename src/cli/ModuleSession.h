@@ -24,6 +24,9 @@ inline constexpr char kDefaultPin[] = "5826";
 unsigned parsePortNumber(const QString &command, const QString &text);
 // A PIN of four digits (usage error otherwise); `what` names it in the message.
 QString parsePin(const QString &command, const QString &text, const QString &what);
+// The module PIN: four characters of any kind that code page 1250 holds, as
+// the window's "PIN 1" takes them (usage error otherwise).
+QString parseModulePin(const QString &command, const QString &text);
 
 // The "--pin" option shared by the module commands.
 QCommandLineOption pinOption();

@@ -11,7 +11,7 @@ namespace zb40::cli {
 namespace {
 
 QString pinOf(const Command &command, const CommandArguments &args) {
-    return parsePin(QString::fromUtf8(command.name), args.value(QStringLiteral("pin")), QStringLiteral("PIN modułu"));
+    return parseModulePin(QString::fromUtf8(command.name), args.value(QStringLiteral("pin")));
 }
 
 } // namespace

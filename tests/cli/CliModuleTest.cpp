@@ -315,6 +315,8 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
          QString::fromUtf8("zb40ctl: Nie można otworzyć portu COM5: Invalid port number (COM5)\n")},
         {"wrong PIN", {"show", "com:1", "--pin", "1234"}, 6,
          QString::fromUtf8("zb40ctl: Błędny kod PIN... popraw i spróbuj ponownie ! (moduł na COM1 ma inny PIN niż 1234)\n")},
+        {"wrong PIN of letters", {"show", "com:1", "--pin", "Ab-ż"}, 6,
+         QString::fromUtf8("zb40ctl: Błędny kod PIN... popraw i spróbuj ponownie ! (moduł na COM1 ma inny PIN niż Ab-ż)\n")},
         {"settings that cannot be written", {"program", "-p", "1", bad}, 3,
          QString::fromUtf8("zb40ctl: Nie można zaprogramować: ustawień z pliku %1 nie da się zapisać do modułu "
                            "(CzasTestGodz/CzasTestKwad 18-19); do modułu nic nie wysłano\n")
@@ -334,8 +336,10 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
                            "program --help)\n")},
         {"no port", {"read", "-o", folder.path() + "/x.dan"}, 2,
          QString::fromUtf8("zb40ctl: read: podaj port modułu: -p N (pomoc: zb40ctl read --help)\n")},
-        {"bad PIN", {"read", "-p", "1", "--pin", "58", "-o", "x.dan"}, 2,
-         QString::fromUtf8("zb40ctl: read: PIN modułu ma mieć cztery cyfry, a jest \"58\" (pomoc: zb40ctl read --help)\n")},
+        {"short PIN", {"read", "-p", "1", "--pin", "58", "-o", "x.dan"}, 2,
+         QString::fromUtf8("zb40ctl: read: PIN modułu ma mieć cztery znaki, a jest \"58\" (pomoc: zb40ctl read --help)\n")},
+        {"PIN outside code page 1250", {"read", "-p", "1", "--pin", "12жж", "-o", "x.dan"}, 2,
+         QString::fromUtf8("zb40ctl: read: PIN modułu ma mieć cztery znaki, a jest \"12жж\" (pomoc: zb40ctl read --help)\n")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
