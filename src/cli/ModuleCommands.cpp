@@ -27,7 +27,6 @@ namespace zb40::cli {
 namespace {
 
 const QString kPort = QStringLiteral("port");
-const QString kPin = QStringLiteral("pin");
 
 QCommandLineOption portOption() {
     return QCommandLineOption(QStringList{QStringLiteral("p"), kPort}, QString(), QStringLiteral("N"));
@@ -40,9 +39,7 @@ unsigned portOf(const Command &c, const CommandArguments &args) {
     return parsePortNumber(nameOf(c), args.value(kPort));
 }
 
-QString pinOf(const Command &c, const CommandArguments &args) {
-    return parseModulePin(nameOf(c), args.value(kPin));
-}
+QString pinOf(const Command &c, const CommandArguments &args) { return modulePinOf(nameOf(c), args); }
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 

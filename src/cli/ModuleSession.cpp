@@ -32,7 +32,8 @@ QString parsePin(const QString &command, const QString &text, const QString &wha
     return text;
 }
 
-QString parseModulePin(const QString &command, const QString &text) {
+QString modulePinOf(const QString &command, const CommandArguments &args) {
+    const QString text = args.value(pinOption().names().constFirst());
     const std::string utf8 = text.toStdString();
     const bool printable = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
     if (text.size() != 4 || !printable || utf8FromCp1250(cp1250FromUtf8(utf8)) != utf8)

@@ -24,12 +24,11 @@ inline constexpr char kDefaultPin[] = "5826";
 unsigned parsePortNumber(const QString &command, const QString &text);
 // A PIN of four digits (usage error otherwise); `what` names it in the message.
 QString parsePin(const QString &command, const QString &text, const QString &what);
-// The module PIN: four characters of any kind that code page 1250 holds, as
-// the window's "PIN 1" takes them (usage error otherwise).
-QString parseModulePin(const QString &command, const QString &text);
-
-// The "--pin" option shared by the module commands.
+// The "--pin" option shared by the module commands, and its value: four
+// characters of any kind that code page 1250 holds, as the window's "PIN 1"
+// takes them (usage error otherwise).
 QCommandLineOption pinOption();
+QString modulePinOf(const QString &command, const CommandArguments &args);
 
 class ModuleSession {
 public:

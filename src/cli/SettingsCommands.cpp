@@ -11,7 +11,7 @@ namespace zb40::cli {
 namespace {
 
 QString pinOf(const Command &command, const CommandArguments &args) {
-    return parseModulePin(QString::fromUtf8(command.name), args.value(QStringLiteral("pin")));
+    return modulePinOf(QString::fromUtf8(command.name), args);
 }
 
 } // namespace
