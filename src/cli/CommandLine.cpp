@@ -25,7 +25,6 @@ QString optionShown(const QString &name) {
 
 } // namespace
 
-std::span<const Command> commands() { return kCommands; }
 
 CommandError usageError(const QString &command, const QString &text) {
     const QString tool = QLatin1String(kToolName);

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <span>
 
 namespace zb40::cli {
 
@@ -22,8 +21,6 @@ struct Command {
     int (*run)(const Command &self, const QStringList &arguments, Console &console);
 };
 
-// Every command, in the order of the tool's help.
-std::span<const Command> commands();
 
 // The tool's help ("zb40ctl --help").
 QString toolHelp();

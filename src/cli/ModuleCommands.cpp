@@ -10,7 +10,9 @@
 #include "cli/SettingsSource.h"
 #include "cli/TransactionProgress.h"
 #include "files/ModuleBackups.h"
+#include "files/RegularFile.h"
 #include "files/SettingsFile.h"
+#include "files/WholeFile.h"
 #include "core/ConversionError.h"
 #include "core/Cp1250.h"
 #include "core/FrameLayout.h"
@@ -19,8 +21,6 @@
 #include "link/EVaCommError.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 namespace zb40::cli {
 
@@ -61,9 +61,11 @@ QString networkText(Network network) {
 }
 
 void writeRaw(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw CommandError(kFileError, QStringLiteral("Nie można zapisać pliku %1: %2").arg(shown(path), file.errorString()));
+    try {
+        writeWholeFile(path, bytes);
+    } catch (const FileFailure &failure) {
+        throw CommandError(kFileError, QStringLiteral("Nie można zapisać pliku %1: %2").arg(shown(path), failure.reason()));
+    }
 }
 
 // The backup of the module's memory before a write; a failed one is told and
@@ -184,12 +186,13 @@ int runRead(const Command &self, const QStringList &arguments, Console &console)
     const QByteArray frame = session.readFrame(pin);
     const FrameReading reading = decodeFrame(frame.toStdString());
     const QString path = args.value(output);
+    // The raw frame first: a failure then leaves no settings file behind either.
+    if (args.isSet(frameFile)) writeRaw(args.value(frameFile), frame);
     try {
         saveSettingsFile(path, settingsAfterRead(reading));
     } catch (const SettingsFileError &e) {
         throw CommandError(kFileError, e.message());
     }
-    if (args.isSet(frameFile)) writeRaw(args.value(frameFile), frame);
 
     console.out << QStringLiteral("Stan modułu: %1\n").arg(stateText(QByteArray::fromStdString(reading.state)))
                 << QStringLiteral("Wersja oprogramowania: %1\n").arg(QString::fromStdString(reading.version))
@@ -305,17 +308,20 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
     const QString path = args.positional().front();
 
     // The backup must be a whole frame of a ZB40 module.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CommandError(kFileError, QStringLiteral("Nie można odczytać pliku %1: %2").arg(shown(path), file.errorString()));
-    const QByteArray frame = file.read(qint64(kFrameLength) + 1);
+    FileStart start;
+    try {
+        start = readFileStart(path, kFrameLength + 1);
+    } catch (const FileFailure &failure) {
+        throw CommandError(kFileError, QStringLiteral("Nie można odczytać pliku %1: %2").arg(shown(path), failure.reason()));
+    }
+    const QByteArray &frame = start.bytes;
     const auto refuse = [&](const QString &why) {
         return CommandError(kFileError, QStringLiteral("Plik %1 nie jest kopią ramki modułu ZB40 (%2); do modułu nic nie "
                                                        "wysłano")
                                             .arg(shown(path), why));
     };
     if (frame.size() != qsizetype(kFrameLength))
-        throw refuse(QStringLiteral("ma %1 znaków zamiast %2").arg(file.size()).arg(kFrameLength));
+        throw refuse(QStringLiteral("ma %1 znaków zamiast %2").arg(start.size).arg(kFrameLength));
     if (!frame.startsWith(QByteArray(frame::kDataTag.data(), qsizetype(frame::kDataTag.size()))))
         throw refuse(QStringLiteral("nie zaczyna się od DANE"));
     try {

@@ -9,6 +9,7 @@
 #include "core/ParameterFrame.h"
 #include "link/EVaCommError.h"
 #include "link/EventLoopClock.h"
+#include "link/PortMap.h"
 #include "link/FrameTransactions.h"
 
 #include <QRegularExpression>
@@ -20,7 +21,7 @@ namespace zb40::cli {
 unsigned parsePortNumber(const QString &command, const QString &text) {
     bool ok = false;
     const unsigned n = text.toUInt(&ok);
-    if (!ok || n < 1 || n > 8)
+    if (!ok || n < kFirstPortNumber || n > kLastPortNumber)
         throw usageError(command, QStringLiteral("numer portu ma być od 1 do 8, a jest \"%1\"").arg(text));
     return n;
 }

@@ -1,6 +1,7 @@
 // ports: which device each port number means here, and the port map.
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
+#include "cli/ModuleSession.h"
 #include "link/PortNames.h"
 #include "link/PortProbe.h"
 
@@ -52,10 +53,7 @@ void reportMapProblems(const PortMap &map, Console &console) {
 
 // Writes the line of `--map N DEVICE`.
 int writeMapLine(const QString &command, const QStringList &values, Console &console) {
-    bool ok = false;
-    const unsigned number = values.at(0).toUInt(&ok);
-    if (!ok || number < kFirstPortNumber || number > kLastPortNumber)
-        throw usageError(command, QStringLiteral("numer portu ma być od 1 do 8, a jest \"%1\"").arg(values.at(0)));
+    const unsigned number = parsePortNumber(command, values.at(0));
     const QString device = values.at(1);
     if (!device.startsWith(QLatin1Char('/')) || device.contains(QLatin1Char('\n')))
         throw usageError(command,

@@ -1,13 +1,13 @@
 #include "cli/TransactionProgress.h"
 
 #include "cli/InterruptWatch.h"
+#include "core/FrameLayout.h"
 
 namespace zb40::cli {
 
 namespace {
 
 constexpr int kBarWidth = 30;
-constexpr int kFirstPosition = 6;
 
 } // namespace
 
@@ -43,7 +43,7 @@ WriteProgress::WriteProgress(Console &console, const InterruptWatch &interrupt)
 }
 
 void WriteProgress::characterAcknowledged(int position) {
-    const int done = position - kFirstPosition + 1;
+    const int done = position - int(frame::kFirstSentPosition) + 1;
     const QString counts =
         QStringLiteral("%1/%2, %3").arg(done).arg(kWrittenCharacters).arg(secondsText(elapsed_.elapsed()));
     if (terminal_) {

@@ -243,7 +243,6 @@ std::string_view gridColumnHeading(int column, bool closing) {
     return {};
 }
 
-std::string_view gridInputsHeading() { return "1       2       3       4      5       6       7      8"; }
 
 std::span<const FieldDescription> settingsDescription() { return kFields; }
 

@@ -66,8 +66,6 @@ std::string_view gridRowCaption(GridRow row);
 // (rows 3-5) half, lines joined by a line feed; the inputs' columns give their
 // input number ("1" … "8"). Empty for column 1's closing half, which has none.
 std::string_view gridColumnHeading(int column, bool closing);
-// The text above the inputs' columns in both code rows.
-std::string_view gridInputsHeading();
 
 struct GridCell {
     int row = -1; // a GridRow, or -1 outside the grid

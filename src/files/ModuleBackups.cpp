@@ -4,10 +4,11 @@
 #include "core/ConversionError.h"
 #include "core/ParameterFrame.h"
 #include "core/SettingsAfterRead.h"
+#include "files/RegularFile.h"
+#include "files/WholeFile.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -49,9 +50,11 @@ std::vector<Stem> stemsIn(const QString &folder) {
 }
 
 void writeWhole(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw BackupError(path, file.errorString());
+    try {
+        writeWholeFile(path, bytes);
+    } catch (const FileFailure &failure) {
+        throw BackupError(path, failure.reason());
+    }
 }
 
 std::optional<ModuleSettings> settingsOf(const QByteArray &frame) {

@@ -3,6 +3,8 @@
 #include "files/ModuleBackups.h"
 
 #include "CanonicalFrame.h"
+#include "FileBytes.h"
+#include "FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +19,7 @@ using namespace zb40;
 const QByteArray kFrame = QByteArray::fromStdString(testing_support::canonicalFrame());
 const QDateTime kWhen(QDate(2026, 12, 16), QTime(10, 15, 2));
 
-QByteArray bytesOf(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray bytesOf(const QString &path) { return zb40test::readAll(path); }
 
 void touch(const QString &path) {
     QFile f(path);
@@ -54,6 +53,19 @@ TEST(ModuleBackupsTest, ABackupHoldsTheFrameAndItsSettingsNamedByTimeAndPort) {
     EXPECT_FALSE(QFile::exists(folder + "/2026-12-16_101502_COM4.dan"));
     EXPECT_EQ(moduleBackupStems(folder),
               (QStringList{"2026-12-16_101502_COM3", "2026-12-16_101502_COM4", "2026-12-16_101502-2_COM3"}));
+}
+
+TEST(ModuleBackupsTest, ABackupOnAFullDiskFailsAndLeavesNoFile) {
+    QTemporaryDir dir;
+    FullDisk full(100); // room for less than the frame
+    zb40::DiskWritesOverride onFullDisk(full);
+    try {
+        saveModuleBackup(dir.path(), kFrame, "COM3", kWhen);
+        ADD_FAILURE() << "a backup that did not reach the disk was reported as made";
+    } catch (const BackupError &e) {
+        EXPECT_TRUE(e.message().contains(dir.path() + "/2026-12-16_101502_COM3.frame")) << e.message().toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
 TEST(ModuleBackupsTest, TheFolderKeepsTheNewest200AndNothingElseIsTouched) {
