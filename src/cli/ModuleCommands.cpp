@@ -46,7 +46,7 @@ QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 // The module state as the status bar names it.
 QString stateText(const QByteArray &state) {
     if (state == "AA" || state == "55") return QStringLiteral("INIT (%1)").arg(QString::fromLatin1(state));
-    if (state == "03") return QStringLiteral("Z_PIN (03)");
+    if (state.toStdString() == frame::kStatePinChange) return QStringLiteral("Z_PIN (03)");
     return QString::fromStdString(utf8FromCp1250(state.toStdString()));
 }
 

@@ -1,6 +1,7 @@
 // "Odczytaj" and "Programuj" on the real window against the module simulator on
 // a pseudo-terminal: what the window shows after a read, what the module holds
 // after programming, and the refused, silent and damaged cases.
+#include "FrameText.h"
 #include "LinkedWindowFixture.h"
 #include "SettingsComparison.h"
 
@@ -34,11 +35,7 @@ const QString kWriteDone = QString::fromUtf8("Programowanie zakończone !");
 const QByteArray kReadRequest("#*OD#\n");
 const QByteArray kWriteRequest("#*ZP#");
 
-// The frame with `text` laid over it from `position` (counted from 1).
-QByteArray withText(QByteArray frame, int position, const QByteArray &text) {
-    frame.replace(position - 1, text.size(), text);
-    return frame;
-}
+using zb40test::withText;
 
 // A frame position range as text, positions counted from 1.
 QByteArray at(const QByteArray &frame, int first, int count) { return frame.mid(first - 1, count); }

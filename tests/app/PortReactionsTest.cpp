@@ -1,6 +1,7 @@
 // The port on the window: "Otwórz", the port box, the open and close events,
 // errors in message boxes, a lost line and shutdown, against the module
 // simulator on a pseudo-terminal.
+#include "ScopedEnvironment.h"
 #include "LinkedWindowFixture.h"
 
 #include "app/fields/MaskedEdit.h"
@@ -167,19 +168,13 @@ TEST_F(PortReactionsTest, ThePortMapNamesTheDeviceAndItsSkippedLinesAreShownOnce
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
     // The window's settings folder in `config`, without ZB40_PORT_DIR, until the test ends.
-    struct Surroundings {
-        QString name = QCoreApplication::applicationName();
-        QByteArray config = qgetenv("XDG_CONFIG_HOME");
-        QByteArray portDir = qgetenv("ZB40_PORT_DIR");
-        ~Surroundings() {
-            QCoreApplication::setApplicationName(name);
-            config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config);
-            portDir.isNull() ? qunsetenv("ZB40_PORT_DIR") : qputenv("ZB40_PORT_DIR", portDir);
-        }
-    } restored;
+    struct Name {
+        QString old = QCoreApplication::applicationName();
+        ~Name() { QCoreApplication::setApplicationName(old); }
+    } restoredName;
     QCoreApplication::setApplicationName("zb40-programator");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    qunsetenv("ZB40_PORT_DIR");
+    const ScopedEnvironment settingsFolder("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const ScopedEnvironment noPortDir("ZB40_PORT_DIR", std::nullopt);
     const QString map = config.path() + "/zb40-programator/porty.txt";
     ASSERT_TRUE(QDir().mkpath(QFileInfo(map).path()));
     QFile file(map);

@@ -1,6 +1,7 @@
 // What the window shows of the frame transactions as they run: the status
 // texts, Postep, the message box and CheckBox1, driven by the module
 // simulator's protocol in this process on simulated time.
+#include "FrameText.h"
 #include "WindowFixture.h"
 
 #include "InProcessModule.h"
@@ -31,11 +32,7 @@ const QString kWriteFailed = QString::fromUtf8("Wystąpił błąd podczas progra
 const QString kWriteDone = QString::fromUtf8("Programowanie zakończone !");
 const QString kPin = QStringLiteral("5826");
 
-// The frame with `text` laid over it from `position` (counted from 1).
-QByteArray withText(QByteArray frame, int position, const QByteArray &text) {
-    frame.replace(position - 1, text.size(), text);
-    return frame;
-}
+using zb40test::withText;
 
 class TransactionDisplayTest : public WindowTest {
 protected:

@@ -1,6 +1,8 @@
 // zb40ctl at a module: read, program and restore against the module simulator
 // on a pseudo-terminal, compared with what the window itself does with the same
 // module, and the failures that each give their message and exit status.
+#include "FileBytes.h"
+#include "FrameText.h"
 #include "CliFixture.h"
 
 #include "CanonicalFrame.h"
@@ -24,15 +26,9 @@ using zb40test::SimulatorProcess;
 
 const QByteArray kCanonical = QByteArray::fromStdString(zb40::testing_support::canonicalFrame());
 
-QByteArray withText(QByteArray frame, int position, const QByteArray &text) {
-    frame.replace(position - 1, text.size(), text);
-    return frame;
-}
+using zb40test::withText;
 
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using zb40test::readAll;
 
 // The main window of the program at a module that starts with `frame`, on its
 // own simulator (COM1 of a folder that ZB40_PORT_DIR shows only to this
@@ -121,9 +117,9 @@ TEST_F(CliModuleTest, ReadGivesTheFileThatTheWindowSavesAfterOdczytaj) {
         EXPECT_EQ(o.exit, 0) << o.err.toStdString();
         EXPECT_EQ(o.err, "");
         EXPECT_EQ(o.out, c.printed + QString::fromUtf8("Ustawienia zapisane w %1\nRamka zapisana w %2\n").arg(file, frameFile));
-        EXPECT_EQ(fileBytes(file).size(), 404);
-        EXPECT_EQ(fileBytes(file), fileBytes(windowFile));
-        EXPECT_EQ(fileBytes(frameFile), c.frame);
+        EXPECT_EQ(readAll(file).size(), 404);
+        EXPECT_EQ(readAll(file), readAll(windowFile));
+        EXPECT_EQ(readAll(frameFile), c.frame);
         EXPECT_EQ(sim->eventCount("write request"), 0); // a read changes nothing in the module
     }
 }
@@ -173,8 +169,8 @@ TEST_F(CliModuleTest, ProgramLeavesTheModuleHoldingWhatTheWindowsProgramujWrites
                                          .arg(backupFolder(), frames.front())));
         EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d_\\d{6}_COM1\\.frame$").match(frames.front()).hasMatch())
             << frames.front().toStdString();
-        EXPECT_EQ(fileBytes(backupFolder() + '/' + frames.front()), kCanonical);
-        const QByteArray dan = fileBytes(backupFolder() + '/' + QString(frames.front()).replace(".frame", ".dan"));
+        EXPECT_EQ(readAll(backupFolder() + '/' + frames.front()), kCanonical);
+        const QByteArray dan = readAll(backupFolder() + '/' + QString(frames.front()).replace(".frame", ".dan"));
         ASSERT_EQ(dan.size(), 404);
         EXPECT_EQ(dan.mid(0, 13), QByteArray("\x0c+48601000310")); // MaskEdit2 from positions 159-167
     }
@@ -189,7 +185,7 @@ TEST_F(CliModuleTest, TheWindowsProgramujBacksUpTheModuleToo) {
     window.loadAndProgram(file);
     const QStringList frames = QDir(folder).entryList({"*_COM1.frame"}, QDir::Files);
     ASSERT_EQ(frames.size(), 1);
-    EXPECT_EQ(fileBytes(folder + '/' + frames.front()), kCanonical);
+    EXPECT_EQ(readAll(folder + '/' + frames.front()), kCanonical);
     EXPECT_TRUE(QFileInfo::exists(folder + '/' + QString(frames.front()).replace(".frame", ".dan")));
     EXPECT_NE(window.heldFrame(), kCanonical);
 }
@@ -235,19 +231,19 @@ TEST_F(CliModuleTest, RestoreAfterABrokenWriteLeavesTheModuleAsItsBackup) {
     // The module holds part of the write now.
     const QString partial = folder.path() + "/czesc.frame";
     ASSERT_EQ(runAtModule({"read", "-p", "1", "-o", folder.path() + "/czesc.dan", "--frame", partial}).exit, 0);
-    EXPECT_NE(fileBytes(partial), kCanonical);
-    EXPECT_EQ(fileBytes(partial).mid(101), kCanonical.mid(101)); // past position 101 nothing was sent
+    EXPECT_NE(readAll(partial), kCanonical);
+    EXPECT_EQ(readAll(partial).mid(101), kCanonical.mid(101)); // past position 101 nothing was sent
 
     const Outcome restored = runAtModule({"restore", backup, "-p", "1"});
     EXPECT_EQ(restored.exit, 0) << restored.err.toStdString();
     EXPECT_TRUE(restored.out.endsWith(QString::fromUtf8("Programowanie zakończone !\n"))) << restored.out.toStdString();
     EXPECT_EQ(sim->heldFrame(), kCanonical);
-    EXPECT_EQ(fileBytes(backup), kCanonical);
+    EXPECT_EQ(readAll(backup), kCanonical);
     // The restore backed up what it overwrote: the partly written memory.
     QStringList after = backups(".frame");
     after.removeOne(frames.front());
     ASSERT_EQ(after.size(), 1);
-    EXPECT_EQ(fileBytes(backupFolder() + '/' + after.front()), fileBytes(partial));
+    EXPECT_EQ(readAll(backupFolder() + '/' + after.front()), readAll(partial));
 
     // Restoring what the module holds writes nothing.
     const Outcome again = runAtModule({"restore", backup, "-p", "1"});

@@ -4,6 +4,7 @@
 #include "link/EVaCommError.h"
 #include "link/FrameTransactions.h"
 
+#include "FrameText.h"
 #include "InProcessModule.h"
 #include "RecordingListener.h"
 #include "SimulatedClock.h"
@@ -29,11 +30,7 @@ namespace {
 const QByteArray kReadRequest("#*OD#\n");
 const QByteArray kWriteRequest("#*ZP#");
 
-// The frame with `text` laid over it from `position` (counted from 1).
-QByteArray withText(QByteArray frame, int position, const QByteArray &text) {
-    frame.replace(position - 1, text.size(), text);
-    return frame;
-}
+using zb40test::withText;
 
 QStringList readSteps(const QStringList &last, int unanswered = 0) {
     QStringList steps{"read"};

@@ -1,5 +1,6 @@
 // The port map: its lines, its file in the user's settings folder, and the
 // device a port number stands for with it.
+#include "ScopedEnvironment.h"
 #include "link/PortMap.h"
 #include "link/PortMapFile.h"
 #include "link/PortNames.h"
@@ -100,21 +101,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(config.isValid());
         savedName = QCoreApplication::applicationName();
-        savedConfig = qgetenv("XDG_CONFIG_HOME");
-        savedPortDir = qgetenv("ZB40_PORT_DIR");
         QCoreApplication::setApplicationName("zb40-programator");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-        qunsetenv("ZB40_PORT_DIR");
         mapPath = config.path() + "/zb40-programator/porty.txt";
     }
     void TearDown() override {
         QCoreApplication::setApplicationName(savedName);
-        restore("XDG_CONFIG_HOME", savedConfig);
-        restore("ZB40_PORT_DIR", savedPortDir);
-    }
-    static void restore(const char *name, const QByteArray &value) {
-        if (value.isNull()) qunsetenv(name);
-        else qputenv(name, value);
     }
     void writeMap(const QByteArray &text) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(mapPath).path()));
@@ -126,7 +117,8 @@ protected:
     QTemporaryDir config;
     QString mapPath;
     QString savedName;
-    QByteArray savedConfig, savedPortDir;
+    const ScopedEnvironment settingsFolder{"XDG_CONFIG_HOME", QFile::encodeName(config.path())};
+    const ScopedEnvironment noPortDir{"ZB40_PORT_DIR", std::nullopt};
 };
 
 TEST_F(PortMapFileTest, TheMapLivesInTheProgramsSettingsFolder) {

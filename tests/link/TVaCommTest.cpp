@@ -4,6 +4,7 @@
 #include "link/PortNames.h"
 #include "link/TVaComm.h"
 
+#include "ScopedEnvironment.h"
 #include "SimulatorProcess.h"
 
 #include <QDir>
@@ -154,19 +155,16 @@ TEST(PortNames, DeviceOfAPortNumber) {
     // No port map of the user's: an empty settings folder.
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    const QByteArray saved = qgetenv("ZB40_PORT_DIR");
-    qputenv("ZB40_PORT_DIR", "/tmp/ports");
-    EXPECT_EQ(zb40::deviceForPort(3), "/tmp/ports/COM3");
-    EXPECT_EQ(zb40::deviceForPort(0), "");
-    qunsetenv("ZB40_PORT_DIR");
+    const ScopedEnvironment settingsFolder("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    {
+        const ScopedEnvironment portDir("ZB40_PORT_DIR", QByteArray("/tmp/ports"));
+        EXPECT_EQ(zb40::deviceForPort(3), "/tmp/ports/COM3");
+        EXPECT_EQ(zb40::deviceForPort(0), "");
+    }
+    const ScopedEnvironment noPortDir("ZB40_PORT_DIR", std::nullopt);
     const QString expected = QFileInfo::exists("/dev/COM2") ? "/dev/COM2" : "/dev/ttyS1";
     EXPECT_EQ(zb40::deviceForPort(2), expected);
     EXPECT_EQ(zb40::deviceForPort(0), "");
-    if (!saved.isNull()) qputenv("ZB40_PORT_DIR", saved);
-    if (savedConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 } // namespace
