@@ -76,7 +76,7 @@ std::string nameAt(std::initializer_list<Stretch> table, int at, const char *oth
 std::string frameFieldAt(int position) {
     return nameAt({{10, 11, "CzasPrzel"},      {16, 17, "CzasZas"},         {18, 19, "CzasTest"},
                    {24, 25, "flag byte"},      {26, 27, "CzasClip"},        {28, 137, "event slots"},
-                   {138, 139, "CheckBox3"},    {140, 147, "CLIP lists"},    {148, 151, "KodTest"},
+                   {138, 139, "CheckBox3"},    {140, 145, "CLIP lists"},    {146, 147, "CzasBlok"},    {148, 151, "KodTest"},
                    {152, 155, "SMS limits"},   {159, 167, "MaskEdit2"},     {171, 179, "Prog1"},
                    {183, 191, "Prog2"},        {195, 203, "MaskEditGlowny"}, {207, 215, "MaskEditZapas"},
                    {219, 227, "MaskEditClip"}, {231, 239, "MaskEditKlient"}, {251, 259, "MaskEdit1"}},

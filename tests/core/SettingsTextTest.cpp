@@ -23,20 +23,20 @@ TEST(SettingsDescription, DescribesEveryMemberOnceUnderItsOwnName) {
     std::set<std::string_view> described;
     for (const FieldDescription &f : settingsDescription()) EXPECT_TRUE(described.insert(f.name).second) << f.name;
 
-    auto expectMember = [](const auto &fields, FieldKind kind1, FieldKind kind2) {
+    auto expectMember = [](const auto &fields, FieldKind kind) {
         for (const auto &field : fields) {
             const FieldDescription *d = findField(field.name);
             ASSERT_NE(d, nullptr) << field.name;
-            EXPECT_TRUE(d->kind == kind1 || d->kind == kind2) << field.name;
+            EXPECT_EQ(d->kind, kind) << field.name;
             using Member = decltype(field.member);
             ASSERT_TRUE(std::holds_alternative<Member>(d->member)) << field.name;
             EXPECT_EQ(std::get<Member>(d->member), field.member) << field.name;
         }
     };
-    expectMember(kTextFields, FieldKind::Text, FieldKind::Text);
-    expectMember(kListFields, FieldKind::List, FieldKind::List);
-    expectMember(kFlagFields, FieldKind::Flag, FieldKind::Flag);
-    expectMember(kChoiceFields, FieldKind::Choice, FieldKind::Choice);
+    expectMember(kTextFields, FieldKind::Text);
+    expectMember(kListFields, FieldKind::List);
+    expectMember(kFlagFields, FieldKind::Flag);
+    expectMember(kChoiceFields, FieldKind::Choice);
     EXPECT_EQ(described.size(), kTextFields.size() + kListFields.size() + kFlagFields.size() + kChoiceFields.size());
 }
 
