@@ -30,6 +30,7 @@ void TForm1::connectReactions() {
     // Settings files: "Załaduj", "Zapisz".
     connect(Button29, &QPushButton::clicked, this, guarded([this] { Button29Click(); }));
     connect(Button30, &QPushButton::clicked, this, guarded([this] { Button30Click(); }));
+    connect(ButtonHistoria, &QPushButton::clicked, this, guarded([this] { ButtonHistoriaClick(); }));
 }
 
 void TForm1::CheckBox1Click() {

@@ -2,6 +2,7 @@
 
 #include "app/AppTitles.h"
 
+#include <QAbstractButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,6 +19,17 @@ int showPlainBox(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
     // The box is the timer's context: the call is dropped if the box is gone.
     if (ending) QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
     return box.exec();
+}
+
+bool askYesNo(QWidget *parent, const QString &text) {
+    QWidget *owner = (parent && parent->isVisible()) ? parent : nullptr;
+    QMessageBox box(QMessageBox::Question, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    if (ending) QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::No); });
+    return box.exec() == QMessageBox::Yes;
 }
 
 void setApplicationEnding(bool value) { ending = value; }

@@ -12,6 +12,11 @@ namespace zb40 {
 // QMessageBox::exec()'s result.
 int showPlainBox(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon);
 
+// A question with "Tak" and "Nie" ("Nie" the default and the Escape answer),
+// captioned like a plain box. True only for "Tak"; while the program is
+// ending the box closes by itself with "Nie".
+bool askYesNo(QWidget *parent, const QString &text);
+
 // Marks the program as ending (or, for a new main window, as running again).
 void setApplicationEnding(bool ending = true);
 

@@ -37,6 +37,23 @@ inline const QString kWriteBroken = QStringLiteral("Połączenie z nadajnikiem z
 inline const QString kWriteFailed = QStringLiteral("Wystąpił błąd podczas programowania !");
 inline const QString kWriteDone = QStringLiteral("Programowanie zakończone !");
 
+// The second box after a write that may have changed the module (no
+// acknowledgement, read-back differs, line lost): where the state before the
+// write is, and what the module needs before the next command.
+inline const QString kWaitBeforeNextCommand = QStringLiteral(
+    "Przed następnym poleceniem odczekaj kilka sekund albo wyłącz i włącz moduł: moduł może jeszcze czekać na "
+    "dalszą część zapisu i wziąć następne znaki za dane.");
+inline const QString kStateBeforeInHistory =
+    QStringLiteral("Stan modułu sprzed tego zapisu jest zapisany w historii programowania. Przywrócisz go "
+                   "przyciskiem \"Historia…\" (\"Przywróć stan sprzed zapisu\").\n\n") +
+    kWaitBeforeNextCommand;
+inline const QString kStateBeforeNotKept =
+    QStringLiteral("Stanu modułu sprzed tego zapisu nie udało się zapisać w historii programowania.\n\n") +
+    kWaitBeforeNextCommand;
+
+// A restore from the history that sends nothing.
+inline const QString kNothingWritten = QStringLiteral("Nic nie zapisano do modułu");
+
 } // namespace text
 
 // Status-bar text of a module state: "  INIT" for "AA" and "55", "  Z_PIN" for

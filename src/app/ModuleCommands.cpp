@@ -1,15 +1,21 @@
 // The module commands: "Odczytaj" (Button34Click) shows the module's settings
 // in the window, "Programuj" (Button1Click) writes the window's settings into
-// the module. Both disable the window while they run and enable it again on
+// the module, and a history entry's "Przywróć stan sprzed zapisu"
+// (restoreFromHistory) gives the module back its memory from before that write. Both disable the window while they run and enable it again on
 // every path (the error handler does so when an error ends them).
 #include "app/TForm1.h"
 
 #include "app/ErrorHandler.h"
+#include "app/MessageBoxes.h"
 #include "app/ModuleCommandTexts.h"
-#include "app/ProgrammingBackup.h"
+#include "app/WriteHistory.h"
+#include "app/fields/MaskedEdit.h"
 #include "core/ConversionError.h"
+#include "core/Cp1250.h"
 #include "core/FrameLayout.h"
 #include "core/ParameterFrame.h"
+#include "core/RestoreRule.h"
+#include "files/ProgrammingHistory.h"
 #include "link/EVaCommError.h"
 #include "link/TransactionOutcomes.h"
 #include "link/TVaComm.h"
@@ -18,6 +24,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zb40 {
 
@@ -49,6 +56,22 @@ std::optional<FrameReading> decoded(const std::string &frame) {
     }
 }
 
+// "2026-12-16 10:15:02 (COM3)"
+QString entryName(const HistoryEntry &entry) {
+    return QStringLiteral("%1 (%2)").arg(entry.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry.port);
+}
+
+QString refusal(const HistoryEntry &entry, const QString &why) {
+    return QStringLiteral("Stanu sprzed zapisu z %1 nie można przywrócić: %2. Do modułu nic nie wysłano.")
+        .arg(entryName(entry), why);
+}
+
+// The module PIN that `frame` holds: the PIN of the read-back once it is written.
+QString modulePinOf(const QByteArray &frame) {
+    return QString::fromStdString(utf8FromCp1250(
+        frame.mid(qsizetype(frame::kModulePin.offset()), qsizetype(frame::kModulePin.width)).toStdString()));
+}
+
 // A line lost after the command's last port operation, reported as the
 // command's own error.
 void raisePendingLineError(TVaComm &comm) {
@@ -63,6 +86,7 @@ void TForm1::runModuleCommand(Body &&body) {
     // the command moves it on as it goes.
     QString unfinished = text::kNoCommunication;
     commandRunning_ = true;
+    afterWrite_ = AfterWrite::Nothing;
     try {
         body(unfinished);
     } catch (const EVaCommError &) {
@@ -72,9 +96,11 @@ void TForm1::runModuleCommand(Body &&body) {
         handleError(std::current_exception());
         setStatusText(0, unfinished);
         setProgress(0);
+        tellAfterWrite();
         return;
     } catch (...) {
         commandRunning_ = false;
+        afterWrite_ = AfterWrite::Nothing;
         // Another error ended the command while a lost line waits to be told.
         if (VaComm1->hasPendingError()) {
             QMetaObject::invokeMethod(
@@ -83,7 +109,40 @@ void TForm1::runModuleCommand(Body &&body) {
         throw;
     }
     commandRunning_ = false;
+    if (afterWrite_ != AfterWrite::Nothing) {
+        // A line lost after the write is told first, as the command's own error.
+        if (auto error = VaComm1->takePendingError()) handleError(std::make_exception_ptr(*error));
+        tellAfterWrite();
+        return;
+    }
     raisePendingLineError(*VaComm1);
+}
+
+void TForm1::writeRecorded(const QByteArray &before, const QByteArray &frame, const QString &readBackPin,
+                           bool clearsPinChange, QString &unfinished) {
+    WindowWriteRecord record(this, historyFailureShown_, before, frame, VaComm1->DeviceName());
+    const AfterWrite mayHaveChanged =
+        record.holdsStateBefore() ? AfterWrite::StateBeforeInHistory : AfterWrite::StateBeforeNotKept;
+    setStatusText(0, text::kProgramming);
+    unfinished = text::kWriteFailed; // the module may hold part of the write
+    WriteOutcome outcome;
+    try {
+        outcome = ZapisProcka(frame, readBackPin, clearsPinChange);
+    } catch (const EVaCommError &) {
+        record.finish({WriteEnd::LineLost});
+        afterWrite_ = mayHaveChanged;
+        throw;
+    }
+    const WriteEnd end = writeEndOf(outcome);
+    record.finish(end);
+    if (mayHaveChangedModule(end)) afterWrite_ = mayHaveChanged;
+}
+
+void TForm1::tellAfterWrite() {
+    const AfterWrite what = std::exchange(afterWrite_, AfterWrite::Nothing);
+    if (what == AfterWrite::Nothing) return;
+    showPlainBox(this, what == AfterWrite::StateBeforeInHistory ? text::kStateBeforeInHistory
+                                                                : text::kStateBeforeNotKept);
 }
 
 void TForm1::Button34Click() {
@@ -151,16 +210,64 @@ void TForm1::Button1Click() {
             if (!decoded(frameRead)) {
                 setStatusText(0, text::kDamagedData);
             } else if (const auto edited = frameToProgram(frameRead)) {
-                backUpBeforeProgramming(this, read.frame, VaComm1->DeviceName());
-                setStatusText(0, text::kProgramming);
-                unfinished = text::kWriteFailed; // the module may hold part of the write
-                ZapisProcka(QByteArray::fromStdString(*edited));
+                writeRecorded(read.frame, QByteArray::fromStdString(*edited), OldPIN->value(), true, unfinished);
             } else {
                 setStatusText(0, text::kCannotProgram);
             }
             break;
         }
         case ReadSeen::Other: break;
+        }
+        setEnabled(true);
+    });
+}
+
+void TForm1::restoreFromHistory(const HistoryEntry &entry, QWidget *asker) {
+    // The entry's frame must be a whole frame of a ZB40 module before the
+    // installer is asked anything.
+    QByteArray saved;
+    try {
+        saved = frameBefore(entry);
+    } catch (const HistoryError &e) {
+        showPlainBox(asker, refusal(entry, e.message()), QMessageBox::Warning);
+        return;
+    }
+    if (const auto problem = savedFrameProblem(saved.toStdString())) {
+        showPlainBox(asker, refusal(entry, QStringLiteral("zapisana ramka %1").arg(QString::fromStdString(*problem))),
+                     QMessageBox::Warning);
+        return;
+    }
+    if (!askYesNo(asker, QStringLiteral("Moduł na porcie %1 zostanie zaprogramowany stanem sprzed zapisu z %2.\n\n"
+                                        "Przywrócić ten stan?")
+                             .arg(VaComm1->DeviceName(), entryName(entry))))
+        return;
+
+    runModuleCommand([&](QString &unfinished) {
+        setEnabled(false);
+        setStatusText(2, QString());
+        setStatusText(3, QStringLiteral(" "));
+        VaComm1->TakeReceived(); // whatever came before is no answer of this command
+        // The module's memory as it is, whether or not it decodes: a broken
+        // write may have left anything in it.
+        const ReadOutcome read = OdczytProcka();
+        switch (read.result) {
+        case ReadOutcome::WrongPin: setStatusText(0, text::kWrongPin); break;
+        case ReadOutcome::NoAnswer: setStatusText(0, text::kNoAnswer); break;
+        case ReadOutcome::Frame:
+            if (!holdsUnsentPositionsOf(read.frame.toStdString(), saved.toStdString())) {
+                setStatusText(0, text::kNothingWritten);
+                showPlainBox(this, refusal(entry, QStringLiteral("wpis nie pochodzi z tego modułu (pozycje 1–5 i "
+                                                                 "260–261 ramki, których zapis nie zmienia, są w "
+                                                                 "module inne)")),
+                             QMessageBox::Warning);
+            } else if (read.frame == saved) {
+                setStatusText(0, text::kNothingWritten);
+                showPlainBox(this, QStringLiteral("Moduł zawiera już stan sprzed zapisu z %1; nic nie zapisano.")
+                                       .arg(entryName(entry)));
+            } else {
+                writeRecorded(read.frame, saved, modulePinOf(saved), false, unfinished);
+            }
+            break;
         }
         setEnabled(true);
     });

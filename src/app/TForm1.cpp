@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -96,10 +97,13 @@ void TForm1::buildWindow() {
 void TForm1::buildLeftColumn(QWidget *area) {
     GroupPliki = group(area, QStringLiteral("Pliki"), kRed, kWhite, {2, 2, 224, 44});
     GroupPliki->setObjectName(QStringLiteral("GroupPliki"));
-    Button29 = button(GroupPliki, QStringLiteral("Załaduj"), "Button29", {8, 16, 102, 23});
-    Button30 = button(GroupPliki, QStringLiteral("Zapisz"), "Button30", {116, 16, 102, 23});
+    // Three buttons share the group's width.
+    Button29 = button(GroupPliki, QStringLiteral("Załaduj"), "Button29", {8, 16, 66, 23});
+    Button30 = button(GroupPliki, QStringLiteral("Zapisz"), "Button30", {80, 16, 66, 23});
+    ButtonHistoria = button(GroupPliki, QStringLiteral("Historia…"), "ButtonHistoria", {152, 16, 66, 23});
     setTextColour(Button29, kRed);
     setTextColour(Button30, kRed);
+    setTextColour(ButtonHistoria, kRed);
 
     GroupPolaczenie = group(area, QStringLiteral("Ustawienia połączenia"), kSkyBlue, kBlack, {2, 48, 224, 44});
     GroupPolaczenie->setObjectName(QStringLiteral("GroupPolaczenie"));
@@ -107,6 +111,8 @@ void TForm1::buildLeftColumn(QWidget *area) {
     Port->setObjectName(QStringLiteral("Port"));
     Port->setGeometry(68, 17, 48, kRowHeight);
     label(GroupPolaczenie, QStringLiteral("Port COM:"), 8, 17, Port);
+    // The text inside the box is read by the box's name too.
+    Port->lineEdit()->setAccessibleName(QStringLiteral("Port COM:"));
     ButtonInit = button(GroupPolaczenie, QStringLiteral("Otwórz"), "ButtonInit", {130, 16, 88, 23});
 
     GroupDaneModulu = group(area, QStringLiteral("Dane modułu ZB40"), kYellow, kBlack, {2, 94, 224, 130});
@@ -163,12 +169,15 @@ void TForm1::buildMiddleColumn(QWidget *area) {
     MaskEditKlient = phoneEdit(g, "MaskEditKlient", 106, 115, 96);
     QLabel *klient = label(g, QStringLiteral("Tel. klienta:         "), 8, 115, MaskEditKlient);
     paint(klient, kFuchsia, kWhite);
+    // The spaces only widen the coloured label; it is read by its words.
+    klient->setAccessibleName(QStringLiteral("Tel. klienta:"));
+    MaskEditKlient->setAccessibleName(QStringLiteral("Tel. klienta:"));
 }
 
 void TForm1::arrangeTabOrder() {
     // Columns top to bottom: left, middle, the event codes under them (row by
     // row), then the right column.
-    QList<QWidget *> order{Button29, Button30, Port, ButtonInit, MaskEdit2, OldPIN, CheckBox1, OperPIN, NewPIN,
+    QList<QWidget *> order{Button29, Button30, ButtonHistoria, Port, ButtonInit, MaskEdit2, OldPIN, CheckBox1, OperPIN, NewPIN,
                            MaskEdit1, RadioPLUS, RadioIDEA, RadioERA, Prog1, Prog2, MaskEditGlowny, MaskEditClip,
                            MaskEditZapas, MaskEditKlient};
     order << LB << PF << IN8 << IN7 << IN6 << IN5 << IN4 << IN3 << IN2 << IN1 << SB;

@@ -23,6 +23,7 @@
 //   SettingsFileCommands.cpp  Odczyt, Zapis
 //   PortReactions.cpp      VaComm1 and the port reactions (ButtonInitClick … lineLost)
 //   ModuleCommands.cpp     "Odczytaj" (Button34Click) and "Programuj" (Button1Click)
+//   HistoryCommands.cpp    "Historia…" (ButtonHistoriaClick) and the restore from the history
 //   WindowTransactions.cpp    the frame transactions on VaComm1, Delay, Postep
 #include "app/SingleInstance.h"
 #include "core/ModuleSettings.h"
@@ -55,7 +56,9 @@ class ListChoice;
 class MaskedEdit;
 class PortBox;
 class TVaComm;
+class HistoryDialog;
 struct FrameReading;
+struct HistoryEntry;
 
 // Which fields TForm1::applySettings writes.
 enum class SettingsScope {
@@ -158,15 +161,31 @@ public:
     void Button34Click();
     void Button1Click();
     // The frame transactions with the module on VaComm1, shown in the window:
-    // the read hands its outcome to the command; the write shows its own.
+    // the read hands its outcome to the command; the write shows its own and
+    // hands it back. The read-back after a write uses `readBackPin` (the PIN
+    // the written frame holds); a verified write clears CheckBox1 when
+    // `clearsPinChange`.
     ReadOutcome OdczytProcka();
-    void ZapisProcka(const QByteArray &frame);
+    WriteOutcome ZapisProcka(const QByteArray &frame, const QString &readBackPin, bool clearsPinChange = true);
     // The program's wait (n/20 ms in 20 ms slices, events processed).
     void Delay(int n);
-    // True while "Odczytaj" or "Programuj" runs.
+    // True while "Odczytaj", "Programuj" or a restore from the history runs.
     bool moduleCommandRunning() const { return commandRunning_; }
     // Position of Postep (positions past its range show a full bar).
     void setProgress(int position);
+
+    // --- programming history ---------------------------------------------------
+    // "Historia…": the dialog of the programming history, modal.
+    void ButtonHistoriaClick();
+    // The dialog, made on first use (its list is read again each time it opens).
+    HistoryDialog *historyDialog();
+    // "Przywróć stan sprzed zapisu" of a history entry: the module on VaComm1
+    // gets back the memory it held before that write, by the rules of
+    // core/RestoreRule.h, through the same write as "Programuj" (and with an
+    // entry of its own). The entry's frame is checked and the installer asked
+    // (boxes under `asker`) before anything is sent; a module whose positions
+    // 1-5 or 260-261 differ from the entry's is refused after its read.
+    void restoreFromHistory(const HistoryEntry &entry, QWidget *asker);
 
     // --- reactions -------------------------------------------------------------
     void FormCreate();
@@ -183,6 +202,7 @@ public:
     // "Pliki"
     QPushButton *Button29{}; // "Załaduj"
     QPushButton *Button30{}; // "Zapisz"
+    QPushButton *ButtonHistoria{}; // "Historia…"
     // "Ustawienia połączenia"
     PortBox *Port{};
     QPushButton *ButtonInit{}; // "Otwórz"
@@ -263,6 +283,18 @@ private:
     template <class Body>
     void runModuleCommand(Body &&body);
     bool commandRunning_ = false;
+    // The write of "Programuj" and of a restore: the history entry begun, the
+    // status text, ZapisProcka, the entry finished with how the write ended.
+    void writeRecorded(const QByteArray &before, const QByteArray &frame, const QString &readBackPin,
+                       bool clearsPinChange, QString &unfinished);
+    // After a write that may have changed the module, a second box (once the
+    // command's own texts and boxes are out) says where its state before is.
+    enum class AfterWrite { Nothing, StateBeforeInHistory, StateBeforeNotKept };
+    AfterWrite afterWrite_ = AfterWrite::Nothing;
+    void tellAfterWrite();
+    // A history that could not be written is told once per run.
+    bool historyFailureShown_ = false;
+    HistoryDialog *historyDialog_{};
     // Shows the lines of the user's port map that were skipped, once for each
     // set of problems (so once per run while the file stays as it is).
     void reportPortMapProblems();

@@ -38,6 +38,7 @@ void TForm1::setDesignHints() {
     GroupDaneModulu->setToolTip(text("Ustawienia programowanego modułu abonenckiego ZB40"));
     Button29->setToolTip(text("Załadowanie ustawień z pliku"));
     Button30->setToolTip(text("Zapis ustawień do pliku"));
+    ButtonHistoria->setToolTip(text("Historia programowania modułów"));
     Button34->setToolTip(text("Odczyt ustawień z modułu ZB40 (wymaga poprawnego kodu PIN1)"));
     Button1->setToolTip(text("Zapis ustawień do modułu ZB40 (wymaga poprawnego kodu PIN1)"));
     Postep->setToolTip(text("Pasek postępu procesu programowania ustawień modułu ZB40"));

@@ -138,6 +138,9 @@ void TForm1::buildRightColumn(QWidget *area) {
     std::tie(PanelPk2, RadioButton3, RadioButton4) =
         relay("PanelPk2", kFirstRowY + kRowPitch, "RadioButton3", "RadioButton4");
     label(g, QStringLiteral("Pk2"), 8, kFirstRowY + kRowPitch, RadioButton3);
+    // Both rows read "Zw." and "Rozw.": the row's relay tells them apart.
+    for (ChoiceButton *b : {RadioButton1, RadioButton2}) b->setAccessibleDescription(QStringLiteral("Pk1"));
+    for (ChoiceButton *b : {RadioButton3, RadioButton4}) b->setAccessibleDescription(QStringLiteral("Pk2"));
     CheckBox2 = new FlagBox(g);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setGeometry(184, 30, 16, 16);

@@ -24,7 +24,7 @@ void TransactionDisplay::characterAcknowledged(int position) { window_.setProgre
 
 void TransactionDisplay::allCharactersAcknowledged() { window_.setProgress(0); }
 
-void TransactionDisplay::showWriteOutcome(const WriteOutcome &outcome) {
+void TransactionDisplay::showWriteOutcome(const WriteOutcome &outcome, bool clearsPinChange) {
     switch (outcome.result) {
     case WriteOutcome::NoReadyAnswer:
         window_.setStatusText(0, text::kNoReadyAnswer);
@@ -40,7 +40,7 @@ void TransactionDisplay::showWriteOutcome(const WriteOutcome &outcome) {
         break;
     case WriteOutcome::Verified:
         window_.setStatusText(0, text::kWriteDone);
-        window_.CheckBox1->setValue(false);
+        if (clearsPinChange) window_.CheckBox1->setValue(false);
         break;
     }
 }

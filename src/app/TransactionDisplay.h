@@ -24,8 +24,9 @@ public:
     // Status panel 0 after a write. A character without acknowledgement also
     // shows a message box and, once it is closed, puts Postep back to 0; a
     // verified write clears CheckBox1 ("Zmiana PIN"), which runs its reaction
-    // when it was checked.
-    void showWriteOutcome(const WriteOutcome &outcome);
+    // when it was checked, unless the write carried no request of the window's
+    // (`clearsPinChange` false: a restore from the history).
+    void showWriteOutcome(const WriteOutcome &outcome, bool clearsPinChange = true);
 
 private:
     TForm1 &window_;

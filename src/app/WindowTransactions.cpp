@@ -22,10 +22,12 @@ ReadOutcome TForm1::OdczytProcka() {
     return FrameTransactions(*VaComm1, clock, display).OdczytProcka(OldPIN->value());
 }
 
-void TForm1::ZapisProcka(const QByteArray &frame) {
+WriteOutcome TForm1::ZapisProcka(const QByteArray &frame, const QString &readBackPin, bool clearsPinChange) {
     EventLoopClock clock(Timer3);
     TransactionDisplay display(*this);
-    display.showWriteOutcome(FrameTransactions(*VaComm1, clock, display).ZapisProcka(frame, OldPIN->value()));
+    const WriteOutcome outcome = FrameTransactions(*VaComm1, clock, display).ZapisProcka(frame, readBackPin);
+    display.showWriteOutcome(outcome, clearsPinChange);
+    return outcome;
 }
 
 void TForm1::Delay(int n) { zb40::Delay(n); }

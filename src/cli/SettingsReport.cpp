@@ -1,6 +1,7 @@
 #include "cli/SettingsReport.h"
 
 #include "core/SettingsDescription.h"
+#include "core/SettingsDifferences.h"
 #include "core/SettingsText.h"
 
 #include <array>
@@ -105,15 +106,8 @@ QString settingsJson(const ModuleSettings &settings) {
 }
 
 QStringList settingsDifferences(const ModuleSettings &a, const ModuleSettings &b) {
-    const std::vector<ShownParameter> shownA = shownParameters(a);
-    const std::vector<ShownParameter> shownB = shownParameters(b);
     QStringList lines;
-    for (std::size_t i = 0; i < shownA.size(); ++i) {
-        if (shownA[i].value == shownB[i].value) continue;
-        ShownParameter both = shownA[i];
-        both.value += " → " + shownB[i].value;
-        lines << fromUtf8(parameterLine(both));
-    }
+    for (const std::string &line : zb40::settingsDifferences(a, b)) lines << fromUtf8(line);
     return lines;
 }
 

@@ -25,7 +25,8 @@ QString eventGrid(const ModuleSettings &settings);
 QString settingsJson(const ModuleSettings &settings);
 
 // One line per parameter that the window would show differently:
-// "<label>: <value in a> → <value in b>", in the window's order.
+// "<label>: <value in a> → <value in b>", in the window's order (the core's
+// settingsDifferences, which the window's history shows too).
 QStringList settingsDifferences(const ModuleSettings &a, const ModuleSettings &b);
 
 } // namespace zb40::cli

@@ -13,6 +13,7 @@
 #include "app/fields/PortBox.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -61,6 +62,7 @@ TEST_F(WindowTest, FreshWindowWithoutDefaultFileShowsEveryDesignDefault) {
     const std::vector<std::pair<QWidget *, bool>> enabled{
         {w->OperPIN, false},      {w->NewPIN, false},       {w->CheckBox3, false}, {w->Button34, false},
         {w->Button1, false},      {w->ButtonInit, true},    {w->Button29, true},   {w->Button30, true},
+        {w->ButtonHistoria, true},
         {w->Port, true},          {w->OldPIN, true},        {w->CheckBox1, true},  {w->RadioButton3, true},
         {w->RadioButton4, true},  {w->MaskEdit1, true},     {w->CheckBox2, true},  {w->RodzTest, true},
     };
@@ -89,6 +91,7 @@ TEST_F(WindowTest, EveryControlCarriesItsNameAndTheListsHoldTheirItems) {
     // The settings' controls: SettingsControlsTest. The others:
     const std::vector<std::pair<QWidget *, const char *>> named{
         {w->Port, "Port"},         {w->ButtonInit, "ButtonInit"}, {w->Button29, "Button29"}, {w->Button30, "Button30"},
+        {w->ButtonHistoria, "ButtonHistoria"},
         {w->Button34, "Button34"}, {w->Button1, "Button1"},       {w->Postep, "Postep"},     {w->StatusBar1, "StatusBar1"},
     };
     for (const auto &[widget, n] : named) {
@@ -140,8 +143,15 @@ TEST_F(WindowTest, WindowIsFixedAtItsClientSizeAndNothingIsClipped) {
                                   .toStdString();
         if (c->parentWidget()->inherits("QComboBox") || c->parentWidget()->inherits("QLineEdit")) continue;
         EXPECT_TRUE(c->parentWidget()->rect().contains(c->geometry())) << n;
-        if (qobject_cast<QLabel *>(c) || qobject_cast<QAbstractButton *>(c))
+        if (auto *push = qobject_cast<QPushButton *>(c)) {
+            // A push button's size hint holds the style's least width for any
+            // button (80 px in Fusion), more than three buttons of "Pliki" can
+            // have: the caption and the button's margins must fit.
+            const int margins = 2 * push->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push);
+            EXPECT_GE(c->width(), push->fontMetrics().horizontalAdvance(push->text()) + margins) << n;
+        } else if (qobject_cast<QLabel *>(c) || qobject_cast<QAbstractButton *>(c)) {
             EXPECT_GE(c->width(), c->sizeHint().width()) << n;
+        }
         if (auto *combo = qobject_cast<QComboBox *>(c))
             EXPECT_GE(c->width(), combo->minimumSizeHint().width()) << n;
         if (auto *edit = qobject_cast<QLineEdit *>(c)) {
@@ -219,7 +229,7 @@ TEST_F(WindowTest, InputsAreNamedForAssistiveTechnologyAndTabOrderFollowsTheColu
         chain << c;
         c = c->nextInFocusChain();
     } while (c && c != start && chain.size() < 1000);
-    const QList<QWidget *> milestones{w->Button29, w->Port,  w->MaskEdit2, w->RadioERA, w->Prog1,  w->MaskEditKlient,
+    const QList<QWidget *> milestones{w->Button29, w->Button30, w->ButtonHistoria, w->Port,  w->MaskEdit2, w->RadioERA, w->Prog1,  w->MaskEditKlient,
                                       w->LB,       w->b11,   w->a1,        w->SBp,      w->d11,    w->RodzTest,
                                       w->CzasZas,  w->CzasClip, w->CheckBox2, w->Button34, w->Button1};
     for (int i = 1; i < milestones.size(); ++i)
@@ -264,4 +274,63 @@ TEST_F(WindowTest, PortBoxTypingLeavesNoEntrySelectedAndAddsNoEntry) {
     QTest::keyClick(w->Port, Qt::Key_Return);
     EXPECT_EQ(w->Port->count(), 8);
     EXPECT_EQ(w->Port->index(), -1);
+}
+
+TEST_F(WindowTest, FilesGroupHoldsThreeButtonsOfOneWidthInItsOwnPlace) {
+    showActive();
+    EXPECT_EQ(w->GroupPliki->geometry(), QRect(2, 2, 224, 44));
+    const std::vector<std::pair<QPushButton *, const char *>> buttons{
+        {w->Button29, "Załaduj"}, {w->Button30, "Zapisz"}, {w->ButtonHistoria, "Historia…"}};
+    int right = 0;
+    for (const auto &[button, caption] : buttons) {
+        SCOPED_TRACE(caption);
+        EXPECT_EQ(button->parentWidget(), w->GroupPliki);
+        EXPECT_EQ(button->text(), QString::fromUtf8(caption));
+        EXPECT_EQ(button->width(), w->Button29->width());
+        EXPECT_EQ(button->y(), w->Button29->y());
+        EXPECT_GT(button->x(), right);
+        right = button->geometry().right();
+        EXPECT_FALSE(button->autoDefault());
+    }
+    // Together they take the group's width, with the margins the group had.
+    EXPECT_EQ(w->Button29->x(), 8);
+    EXPECT_EQ(right, 224 - 8 - 1);
+    EXPECT_EQ(w->ButtonHistoria->toolTip(), QString::fromUtf8("Historia programowania modułów"));
+}
+
+// What assistive technology reads: names and descriptions through Qt's own
+// accessibility interfaces, as the AT-SPI bridge passes them on.
+TEST_F(WindowTest, ScreenReadersTellTheRelayRowsTheCustomerPhoneAndThePortText) {
+    showActive();
+    struct Case {
+        QWidget *widget;
+        const char *name;
+        const char *description;
+    };
+    QLabel *customerLabel = nullptr;
+    for (QLabel *l : w->GroupTelOdb->findChildren<QLabel *>())
+        if (l->buddy() == w->MaskEditKlient) customerLabel = l;
+    ASSERT_NE(customerLabel, nullptr);
+    EXPECT_EQ(customerLabel->text(), QString::fromUtf8("Tel. klienta:         ")); // the label itself keeps its width
+    const std::vector<Case> cases{
+        {w->RadioButton1, "Zw.", "Pk1"},
+        {w->RadioButton2, "Rozw.", "Pk1"},
+        {w->RadioButton3, "Zw.", "Pk2"},
+        {w->RadioButton4, "Rozw.", "Pk2"},
+        {customerLabel, "Tel. klienta:", ""},
+        {w->MaskEditKlient, "Tel. klienta:", nullptr},
+        {w->Port->lineEdit(), "Port COM:", nullptr},
+        {w->Port, "Port COM:", nullptr},
+        {w->ButtonHistoria, "Historia…", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(c.widget);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(c.name));
+        if (c.description) EXPECT_EQ(face->text(QAccessible::Description), QString::fromUtf8(c.description));
+    }
+    // The shown captions stay.
+    EXPECT_EQ(w->RadioButton1->text(), "Zw.");
+    EXPECT_EQ(w->RadioButton4->text(), "Rozw.");
 }

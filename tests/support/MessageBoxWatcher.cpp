@@ -25,9 +25,10 @@ bool MessageBoxWatcher::eventFilter(QObject *watched, QEvent *event) {
             seen_.push_back({box->windowTitle(), box->text(), box->icon()});
             if (onShown) onShown();
             QPointer<QMessageBox> guard(box);
-            QTimer::singleShot(0, box, [guard] {
+            QTimer::singleShot(0, box, [guard, answer = answer] {
                 if (!guard || !guard->isVisible()) return;
-                if (QAbstractButton *ok = guard->button(QMessageBox::Ok)) ok->click();
+                if (QAbstractButton *chosen = guard->button(answer)) chosen->click();
+                else if (QAbstractButton *ok = guard->button(QMessageBox::Ok)) ok->click();
                 else guard->done(QMessageBox::Ok);
             });
         }

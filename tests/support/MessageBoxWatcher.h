@@ -32,6 +32,10 @@ public:
     int count() const { return int(seen_.size()); }
     void clear() { seen_.clear(); }
 
+    // The button that answers a box that has it (a question's "Tak", say);
+    // any other box is answered with OK.
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+
     // Called when a box is shown, before it is answered: what the rest of the
     // program shows while the box is up.
     std::function<void()> onShown;

@@ -1,0 +1,48 @@
+#include "app/WriteHistory.h"
+
+#include "app/MessageBoxes.h"
+#include "files/ModuleBackups.h"
+
+namespace zb40 {
+
+WriteEnd writeEndOf(const WriteOutcome &outcome) {
+    switch (outcome.result) {
+    case WriteOutcome::Verified: return {WriteEnd::Verified};
+    case WriteOutcome::NoReadyAnswer: return {WriteEnd::NoReadyAnswer};
+    case WriteOutcome::CharacterTimedOut: return {WriteEnd::CharacterTimedOut, outcome.position};
+    case WriteOutcome::ReadBackDiffers: return {WriteEnd::ReadBackDiffers};
+    case WriteOutcome::Stopped: return {WriteEnd::Stopped, outcome.position};
+    }
+    return {};
+}
+
+WindowWriteRecord::WindowWriteRecord(QWidget *window, bool &failureShown, const QByteArray &before,
+                                     const QByteArray &written, const QString &portName)
+    : window_(window), failureShown_(failureShown) {
+    try {
+        recorder_ = HistoryRecorder::begin(moduleBackupFolder(), before, written, portName);
+    } catch (const BackupError &e) {
+        tell(e.message(), QStringLiteral("Programowanie odbywa się bez wpisu w historii programowania."));
+    }
+}
+
+void WindowWriteRecord::finish(const WriteEnd &end) {
+    if (!recorder_) return;
+    try {
+        recorder_->finish(end);
+    } catch (const BackupError &e) {
+        tell(e.message(), QStringLiteral("Wynik zapisu nie trafił do historii programowania; stan sprzed zapisu "
+                                         "jest w niej."));
+    }
+}
+
+void WindowWriteRecord::tell(const QString &failure, const QString &consequence) {
+    if (failureShown_) return;
+    failureShown_ = true;
+    showPlainBox(window_,
+                 failure + QStringLiteral("\n\n") + consequence +
+                     QStringLiteral(" Ten komunikat nie pojawi się ponownie do zamknięcia programu."),
+                 QMessageBox::Warning);
+}
+
+} // namespace zb40

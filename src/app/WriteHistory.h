@@ -1,0 +1,42 @@
+#pragma once
+// The programming history as the window keeps it: every write ("Programuj",
+// and a restore from the history) leaves one entry (files/ProgrammingHistory.h)
+// with the module's memory before the write, the frame written and how the
+// write ended.
+#include "files/ProgrammingHistory.h"
+#include "link/TransactionOutcomes.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace zb40 {
+
+// How a write ended, as the history records it.
+WriteEnd writeEndOf(const WriteOutcome &outcome);
+
+// The entry of one write of the window. A history that cannot be written
+// never stops the write: the first failure of a window's run is told in a
+// plain box (under `window`), later ones are not.
+class WindowWriteRecord {
+public:
+    // Begins the entry in the user's history folder.
+    WindowWriteRecord(QWidget *window, bool &failureShown, const QByteArray &before, const QByteArray &written,
+                      const QString &portName);
+    // Records how the write ended; called once.
+    void finish(const WriteEnd &end);
+    // Whether the state before the write is in the history.
+    bool holdsStateBefore() const { return recorder_.has_value(); }
+
+private:
+    void tell(const QString &failure, const QString &consequence);
+
+    QWidget *window_;
+    bool &failureShown_;
+    std::optional<HistoryRecorder> recorder_;
+};
+
+} // namespace zb40
