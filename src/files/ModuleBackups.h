@@ -6,6 +6,10 @@
 // "2026-12-16_101502_COM3" ("…_101502-2_COM3" for a second backup within the
 // same second). The folder keeps the newest kKeptBackups; older ones go as a
 // new one is made. Files in it under other names are left alone.
+//
+// A backup is the first part of an entry of the programming history
+// (files/ProgrammingHistory.h), which is written through HistoryRecorder; the
+// folder and the error type are shared with it.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -46,7 +50,7 @@ struct ModuleBackup {
 ModuleBackup saveModuleBackup(const QString &folder, const QByteArray &frame, const QString &portName,
                               const QDateTime &when = QDateTime::currentDateTime(), int keep = kKeptBackups);
 
-// The stems of the backups in `folder`, oldest first.
+// The stems of the backups (the history's entries) in `folder`, oldest first.
 QStringList moduleBackupStems(const QString &folder);
 
 } // namespace zb40
