@@ -111,7 +111,8 @@ void TForm1::buildLeftColumn(QWidget *area) {
     Port->setObjectName(QStringLiteral("Port"));
     Port->setGeometry(68, 17, 48, kRowHeight);
     label(GroupPolaczenie, QStringLiteral("Port COM:"), 8, 17, Port);
-    // The text inside the box is read by the box's name too.
+    // The box and the text inside it are read by the label's name.
+    Port->setAccessibleName(QStringLiteral("Port COM:"));
     Port->lineEdit()->setAccessibleName(QStringLiteral("Port COM:"));
     ButtonInit = button(GroupPolaczenie, QStringLiteral("Otwórz"), "ButtonInit", {130, 16, 88, 23});
 
