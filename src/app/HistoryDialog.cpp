@@ -37,6 +37,15 @@ namespace {
 
 QString fromUtf8(const std::string &s) { return QString::fromStdString(s); }
 
+// A label naming `buddy`; item views are not named by their buddy label, so the
+// name is given to them as well.
+QLabel *labelFor(QWidget *buddy, const QString &text) {
+    auto *label = new QLabel(text, buddy->parentWidget());
+    label->setBuddy(buddy);
+    if (qobject_cast<QAbstractItemView *>(buddy)) buddy->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    return label;
+}
+
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
 // The settings a frame holds, or nothing when one of its fields has no meaning
@@ -67,9 +76,6 @@ std::optional<SitePhones> sitePhones(const std::optional<QByteArray> &frame) {
                       fromUtf8(shownText(TextTemplate::Phone, settings->MaskEdit2))};
 }
 
-const QString kNoWrittenFrame = QStringLiteral(
-    "Ten wpis nie zawiera ramki zapisanej do modułu (kopia sprzed zapisu z wcześniejszej wersji programu): "
-    "zmian nie da się pokazać.");
 const QString kNothingChanged = QStringLiteral("Zapis niczego nie zmienił.");
 
 } // namespace
@@ -89,8 +95,7 @@ void HistoryDialog::build() {
     Filtr->setObjectName(QStringLiteral("Filtr"));
     Filtr->setClearButtonEnabled(true);
     Filtr->setPlaceholderText(QStringLiteral("numer telefonu, port, data, wynik"));
-    auto *filterLabel = new QLabel(QStringLiteral("&Szukaj:"), this);
-    filterLabel->setBuddy(Filtr);
+    QLabel *filterLabel = labelFor(Filtr, QStringLiteral("&Szukaj:"));
     filterRow->addWidget(filterLabel);
     filterRow->addWidget(Filtr, 1);
     layout->addLayout(filterRow);
@@ -106,8 +111,7 @@ void HistoryDialog::build() {
     Lista->setSelectionMode(QAbstractItemView::SingleSelection);
     Lista->header()->setStretchLastSection(false);
     Lista->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    auto *listLabel = new QLabel(QStringLiteral("&Zapisy do modułów, od najnowszego:"), this);
-    listLabel->setBuddy(Lista);
+    QLabel *listLabel = labelFor(Lista, QStringLiteral("&Zapisy do modułów, od najnowszego:"));
     layout->addWidget(listLabel);
     layout->addWidget(Lista, 3);
 
@@ -115,16 +119,14 @@ void HistoryDialog::build() {
     Problemy->setObjectName(QStringLiteral("Problemy"));
     Problemy->setWordWrap(true);
     Problemy->setMaximumHeight(72);
-    problemsLabel_ = new QLabel(QStringLiteral("Czego w folderze historii nie da się odczytać:"), this);
-    problemsLabel_->setBuddy(Problemy);
+    problemsLabel_ = labelFor(Problemy, QStringLiteral("Czego w folderze historii nie da się odczytać:"));
     layout->addWidget(problemsLabel_);
     layout->addWidget(Problemy);
 
     Zmiany = new QListWidget(this);
     Zmiany->setObjectName(QStringLiteral("Zmiany"));
     Zmiany->setWordWrap(true);
-    auto *changesLabel = new QLabel(QStringLiteral("Z&miany wprowadzone tym zapisem:"), this);
-    changesLabel->setBuddy(Zmiany);
+    QLabel *changesLabel = labelFor(Zmiany, QStringLiteral("Z&miany wprowadzone tym zapisem:"));
     layout->addWidget(changesLabel);
     layout->addWidget(Zmiany, 2);
 
@@ -204,12 +206,10 @@ void HistoryDialog::reload() {
         } catch (const HistoryError &e) {
             row.problems << e.message();
         }
-        if (!row.entry.writtenPath.isEmpty()) {
-            try {
-                row.written = frameWritten(row.entry);
-            } catch (const HistoryError &e) {
-                row.problems << e.message();
-            }
+        try {
+            row.written = frameWritten(row.entry); // an old backup has none: that is said
+        } catch (const HistoryError &e) {
+            row.problems << e.message();
         }
         rows_.push_back(std::move(row));
     }
@@ -286,7 +286,6 @@ void HistoryDialog::showChosen() {
     const Row *row = chosenRow();
     if (row) {
         QStringList lines = row->problems;
-        if (row->entry.writtenPath.isEmpty()) lines << kNoWrittenFrame;
         if (lines.isEmpty() && row->before && row->written) {
             QString whyBefore, whyWritten;
             const auto before = settingsOf(*row->before, &whyBefore);

@@ -1,16 +1,19 @@
 #pragma once
 // A real main window in a fresh program folder, talking to the module simulator
-// (tools/zb40sim) on a pseudo-terminal linked as COM1. Message boxes are
-// recorded and answered with OK.
+// (tools/zb40sim) on a pseudo-terminal linked as COM1, with a data folder of
+// its own for the programming history. Message boxes are recorded and answered
+// with OK.
 #include "app/TForm1.h"
 #include "app/fields/PortBox.h"
 #include "link/TVaComm.h"
 
 #include "MessageBoxWatcher.h"
+#include "ScopedEnvironment.h"
 #include "SimulatorProcess.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +76,9 @@ protected:
 
     MessageBoxWatcher boxes;
     QTemporaryDir folder;
+    // The user's data folder, where the programming history goes.
+    QTemporaryDir dataFolder;
+    ScopedEnvironment dataHome{"XDG_DATA_HOME", QFile::encodeName(dataFolder.path())};
     std::unique_ptr<zb40test::SimulatorProcess> sim;
     std::unique_ptr<zb40::TForm1> w;
 };

@@ -2,6 +2,7 @@
 // errors in message boxes, a lost line and shutdown, against the module
 // simulator on a pseudo-terminal.
 #include "ScopedEnvironment.h"
+#include "AfterWriteTexts.h"
 #include "LinkedWindowFixture.h"
 
 #include "app/fields/MaskedEdit.h"
@@ -210,7 +211,7 @@ TEST_F(PortReactionsTest, LineLostWhileIdleShowsOneBoxAndLeavesThePortClosed) {
     EXPECT_EQ(w->statusText(1), kPortClosed);
 }
 
-TEST_F(PortReactionsTest, LineLostDuringProgrammingEndsItWithOneBoxAndAUsableWindow) {
+TEST_F(PortReactionsTest, LineLostDuringProgrammingEndsItWithThePortsBoxAndAUsableWindow) {
     start({"--hangup-after", "50"});
     openPort();
     press(w->Button1);
@@ -218,7 +219,9 @@ TEST_F(PortReactionsTest, LineLostDuringProgrammingEndsItWithOneBoxAndAUsableWin
     const double cpuBefore = processCpuSeconds();
     QTest::qWait(1000);
     EXPECT_LT(processCpuSeconds() - cpuBefore, 0.2);
-    EXPECT_EQ(boxes.texts(), QStringList{"Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO))});
+    // The port's box, then where the module's state before the write is.
+    EXPECT_EQ(boxes.texts(), (QStringList{"Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO)),
+                                          zb40test::kStateBeforeInHistoryBox}));
     expectButtonsForPort(false);
     EXPECT_EQ(w->statusText(1), kPortClosed);
 
@@ -250,6 +253,7 @@ struct LostLineCase {
     QString panel0InBox;  // status panel 0 while the box is up
     int postepInBox;
     QString panel0After;
+    bool writeBegun; // then a second box tells where the state before is
 };
 
 class LineLostDuringACommand : public PortReactionsTest, public ::testing::WithParamInterface<LostLineCase> {};
@@ -267,7 +271,9 @@ TEST_P(LineLostDuringACommand, TheBoxComesFirstThenTheCommandsEnd) {
     press(c.programming ? w->Button1 : w->Button34);
     boxes.onShown = nullptr;
 
-    EXPECT_EQ(boxes.texts(), QStringList{"Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO))});
+    QStringList expectedBoxes{"Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO))};
+    if (c.writeBegun) expectedBoxes << zb40test::kStateBeforeInHistoryBox;
+    EXPECT_EQ(boxes.texts(), expectedBoxes);
     EXPECT_EQ(panel0InBox, c.panel0InBox);
     EXPECT_EQ(postepInBox, c.postepInBox);
     EXPECT_EQ(w->statusText(0), c.panel0After);
@@ -279,10 +285,10 @@ TEST_P(LineLostDuringACommand, TheBoxComesFirstThenTheCommandsEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, LineLostDuringACommand,
     ::testing::Values(
-        LostLineCase{"ReadOfOdczytaj", false, {"--hangup-at-read", "1"}, kWaiting, 0, kNoCommunication},
-        LostLineCase{"ReadBeforeProgramming", true, {"--hangup-at-read", "1"}, kWaiting, 0, kNoCommunication},
-        LostLineCase{"WriteAfterPosition49", true, {"--hangup-after", "50"}, kProgramming, 49, kWriteFailed},
-        LostLineCase{"ReadBackOfTheWrite", true, {"--hangup-at-read", "2"}, kWaiting, 0, kWriteFailed}),
+        LostLineCase{"ReadOfOdczytaj", false, {"--hangup-at-read", "1"}, kWaiting, 0, kNoCommunication, false},
+        LostLineCase{"ReadBeforeProgramming", true, {"--hangup-at-read", "1"}, kWaiting, 0, kNoCommunication, false},
+        LostLineCase{"WriteAfterPosition49", true, {"--hangup-after", "50"}, kProgramming, 49, kWriteFailed, true},
+        LostLineCase{"ReadBackOfTheWrite", true, {"--hangup-at-read", "2"}, kWaiting, 0, kWriteFailed, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PortReactionsTest, ClosingTheWindowReleasesThePortWithoutTheCloseEvent) {

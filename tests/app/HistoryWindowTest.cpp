@@ -1,0 +1,697 @@
+// The programming history through the real window against the module
+// simulator: the entry that "Programuj" leaves, the dialog "Historia
+// programowania" with its list, filter and change view, "Wczytaj do okna",
+// "Zapisz jako…", "Otwórz folder", and the restore of a module's state before
+// a write with its refusals.
+#include "AfterWriteTexts.h"
+#include "FrameText.h"
+#include "LinkedWindowFixture.h"
+#include "SettingsComparison.h"
+
+#include "app/ErrorHandler.h"
+#include "app/HistoryDialog.h"
+#include "app/fields/FlagBox.h"
+#include "app/fields/ListChoice.h"
+#include "app/fields/MaskedEdit.h"
+#include "core/ParameterFrame.h"
+#include "files/ModuleBackups.h"
+#include "files/ProgrammingHistory.h"
+#include "files/SettingsFile.h"
+
+#include <QAccessible>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <functional>
+
+// Texts in failure messages as text.
+void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+void PrintTo(const QStringList &texts, std::ostream *os) { *os << '{' << texts.join(" | ").toStdString() << '}'; }
+
+using namespace zb40;
+using zb40test::SimulatorProcess;
+using zb40test::withText;
+
+namespace {
+
+const QString kWriteDone = QString::fromUtf8("Programowanie zakończone !");
+const QString kWriteFailed = QString::fromUtf8("Wystąpił błąd podczas programowania !");
+const QString kUnexpectedError = QString::fromUtf8("Wystąpił nieoczekiwany błąd !!!");
+const QString kNoReadyAnswer = QString::fromUtf8("Brak odpowiedzi z modułu... sprawdź podłączenie!");
+const QString kWriteBroken = QString::fromUtf8("Połączenie z nadajnikiem zostało przerwane w trakcie programowania !!!");
+const QString kNothingWritten = QString::fromUtf8("Nic nie zapisano do modułu");
+const QString kSaved = QStringLiteral("Plik zostal zapisany");
+const QByteArray kReadRequest("#*OD#\n");
+
+QString portError() { return "Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO)); }
+
+// Settings unlike the design defaults in every group, as a module of version
+// 25 gives them back character for character.
+ModuleSettings siteSettings() {
+    ModuleSettings s;
+    s.MaskEdit2 = "+48511111111";
+    s.MaskEdit1 = "+48600000001";
+    s.RadioERA = true;
+    s.Prog1 = "+48522222222";
+    s.MaskEditGlowny = "+48544444444";
+    s.MaskEditKlient = "+48577777777";
+    s.RodzTest = 3;
+    s.CheckBox3 = true;
+    s.KodTest = "K7";
+    s.CzasTestGodz = 5;
+    s.CzasTestKwad = 3;
+    s.LimitSms = 10;
+    s.CzasBlok = 30;
+    s.CzasPol = 11;
+    s.RadioButton1 = true;
+    s.RadioButton2 = false;
+    s.IN8 = "Z1";
+    s.SBp = "Y9";
+    s.b3 = false;
+    s.a7 = true;
+    s.d11 = true;
+    return s;
+}
+
+class HistoryWindowTest : public LinkedWindowTest {
+protected:
+    const QByteArray builtIn = SimulatorProcess::builtInFrame();
+
+    std::vector<HistoryEntry> entries() {
+        HistoryListing listing = readHistory(moduleBackupFolder());
+        EXPECT_EQ(listing.problems, QStringList{});
+        return std::move(listing.entries);
+    }
+
+    // An entry made as the window makes one, at a time of the test's choice.
+    HistoryEntry record(const QByteArray &before, const QByteArray &written, const QDateTime &when,
+                        WriteEnd end = {WriteEnd::Verified}, const QString &port = QStringLiteral("COM1")) {
+        HistoryRecorder recorder = HistoryRecorder::begin(moduleBackupFolder(), before, written, port, when);
+        recorder.finish(end);
+        return recorder.entry();
+    }
+
+    HistoryDialog *openDialog() {
+        HistoryDialog *d = w->historyDialog();
+        d->reload();
+        d->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        return d;
+    }
+
+    static QStringList row(HistoryDialog *d, int i) {
+        QStringList texts;
+        const QTreeWidgetItem *item = d->Lista->topLevelItem(i);
+        for (int c = 0; c < HistoryDialog::kColumnCount; ++c) texts << (item ? item->text(c) : QString("(none)"));
+        return texts;
+    }
+
+    static QStringList shownRows(HistoryDialog *d) {
+        QStringList customers;
+        for (int i = 0; i < d->Lista->topLevelItemCount(); ++i)
+            if (!d->Lista->topLevelItem(i)->isHidden())
+                customers << d->Lista->topLevelItem(i)->text(HistoryDialog::ColumnCustomerPhone);
+        return customers;
+    }
+
+    static QStringList changes(HistoryDialog *d) {
+        QStringList lines;
+        for (int i = 0; i < d->Zmiany->count(); ++i) lines << d->Zmiany->item(i)->text();
+        return lines;
+    }
+
+    static QString timeOf(const HistoryEntry &e) { return e.when.toString("yyyy-MM-dd HH:mm:ss"); }
+};
+
+// --- "Programuj" leaves an entry --------------------------------------------
+
+struct WriteCase {
+    const char *name;
+    QStringList module; // zb40sim options
+    WriteEnd end;
+    QString panel0;
+    std::function<QStringList()> boxes;
+};
+
+class ProgrammingEntry : public HistoryWindowTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(ProgrammingEntry, HoldsBothFramesAndHowTheWriteEnded) {
+    const WriteCase &c = GetParam();
+    start(c.module);
+    openPort();
+    press(w->Button34);
+    w->CzasPrzel->setIndex(9);
+    press(w->Button1);
+
+    EXPECT_EQ(w->statusText(0), c.panel0);
+    EXPECT_EQ(boxes.texts(), c.boxes());
+    const std::vector<HistoryEntry> list = entries();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].port, "COM1");
+    EXPECT_EQ(list[0].end, c.end);
+    EXPECT_LE(std::abs(list[0].when.secsTo(QDateTime::currentDateTime())), 30);
+    EXPECT_EQ(frameBefore(list[0]), builtIn);
+    EXPECT_EQ(frameWritten(list[0]), withText(builtIn, 10, "0A"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ProgrammingEntry,
+    ::testing::Values(
+        WriteCase{"Verified", {}, {WriteEnd::Verified}, kWriteDone, [] { return QStringList{}; }},
+        WriteCase{"NoReadyAnswer", {"--write-answer", "N"}, {WriteEnd::NoReadyAnswer}, kNoReadyAnswer,
+                  [] { return QStringList{}; }},
+        // The module stops acknowledging after position 100 and leaves its
+        // write after 0.2 s of silence.
+        WriteCase{"CharacterNotAcknowledged", {"--stop-ack-after", "100", "--write-idle", "200"},
+                  {WriteEnd::CharacterTimedOut, 101}, kUnexpectedError,
+                  [] { return QStringList{kWriteBroken, zb40test::kStateBeforeInHistoryBox}; }},
+        WriteCase{"ReadBackDiffers", {"--readback-diff", "100"}, {WriteEnd::ReadBackDiffers}, kWriteFailed,
+                  [] { return QStringList{zb40test::kStateBeforeInHistoryBox}; }},
+        WriteCase{"LineLost", {"--hangup-after", "50"}, {WriteEnd::LineLost}, kWriteFailed,
+                  [] { return QStringList{portError(), zb40test::kStateBeforeInHistoryBox}; }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HistoryWindowTest, AHistoryThatCannotBeWrittenIsToldOnceAndTheSecondBoxSaysTheStateIsNotKept) {
+    // The user's data folder lies under a file: no history folder can be made.
+    QFile blocker(dataFolder.filePath("plik"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    const ScopedEnvironment blocked("XDG_DATA_HOME", QFile::encodeName(dataFolder.filePath("plik/dane")));
+    start({"--faulty-writes", "1", "--readback-diff", "100"});
+    openPort();
+    press(w->Button1);
+    EXPECT_EQ(w->statusText(0), kWriteFailed);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.texts().at(0).startsWith(QString::fromUtf8("Nie można zapisać kopii zapasowej ")));
+    EXPECT_TRUE(boxes.texts().at(0).contains(QString::fromUtf8("bez wpisu w historii programowania")));
+    EXPECT_EQ(boxes.texts().at(1), zb40test::kStateBeforeNotKeptBox);
+
+    press(w->Button1); // the second write goes well, and nothing more is said
+    EXPECT_EQ(w->statusText(0), kWriteDone);
+    EXPECT_EQ(boxes.count(), 2);
+}
+
+// --- the dialog -------------------------------------------------------------
+
+TEST_F(HistoryWindowTest, DialogListsEntriesNewestFirstWithTheSitesNumbersAndTheFilterNarrowsThem) {
+    start();
+    openPort();
+    w->MaskEditKlient->setValue("+48606000001");
+    w->MaskEdit2->setValue("+48511111111");
+    press(w->Button1);
+    ASSERT_EQ(w->statusText(0), kWriteDone);
+    // An entry whose write is missing shows the numbers of the state before.
+    record(withText(withText(builtIn, 231, "707000002"), 159, "522222222"), QByteArray(),
+           QDateTime(QDate(2025, 3, 1), QTime(8, 5, 9)), {}, "COM7");
+
+    HistoryDialog *d = openDialog();
+    EXPECT_EQ(d->windowTitle(), "Historia programowania");
+    EXPECT_TRUE(d->isModal());
+    ASSERT_EQ(d->Lista->topLevelItemCount(), 2);
+    const QStringList newest = row(d, 0);
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(newest[0]).hasMatch())
+        << newest[0].toStdString();
+    EXPECT_EQ(newest.mid(1), (QStringList{"COM1", "zweryfikowany", "+48606000001", "+48511111111"}));
+    EXPECT_EQ(row(d, 1), (QStringList{"2025-03-01 08:05:09", "COM7", "nieznany", "+48707000002", "+48522222222"}));
+    EXPECT_EQ(d->chosenEntry()->port, "COM1");
+    EXPECT_FALSE(d->Problemy->isVisible());
+
+    struct FilterCase {
+        const char *typed;
+        QStringList shown;
+    };
+    for (const FilterCase &f : {FilterCase{"606", {"+48606000001"}}, FilterCase{"COM7", {"+48707000002"}},
+                                FilterCase{"2025-03", {"+48707000002"}}, FilterCase{"+48522", {"+48707000002"}},
+                                FilterCase{"ZWERYF", {"+48606000001"}}, FilterCase{"  ", {"+48606000001", "+48707000002"}},
+                                FilterCase{"", {"+48606000001", "+48707000002"}}}) {
+        SCOPED_TRACE(f.typed);
+        d->Filtr->setText(QString::fromUtf8(f.typed));
+        EXPECT_EQ(shownRows(d), f.shown);
+        ASSERT_NE(d->chosenEntry(), nullptr);
+        EXPECT_EQ(d->Lista->currentItem()->text(HistoryDialog::ColumnCustomerPhone), f.shown.front());
+    }
+    // Nothing matches: nothing is chosen, nothing can be done with it.
+    d->Filtr->setText("999999");
+    EXPECT_EQ(shownRows(d), QStringList{});
+    EXPECT_EQ(d->chosenEntry(), nullptr);
+    EXPECT_EQ(d->Zmiany->count(), 0);
+    for (QPushButton *b : {d->ButtonWczytaj, d->ButtonZapiszJako, d->ButtonPrzywroc}) EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(d->ButtonOtworzFolder->isEnabled());
+    d->close();
+}
+
+TEST_F(HistoryWindowTest, ListAndChangesAreReadByTheirShownTextsAndTheKeyboardReachesEverything) {
+    start();
+    openPort(); // every button usable
+    record(builtIn, withText(builtIn, 152, "05"), QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)));
+    HistoryDialog *d = openDialog();
+
+    // Every cell of the list and every line of the changes, as the bridge to
+    // AT-SPI reads them.
+    QStringList names;
+    std::function<void(QAccessibleInterface *)> collect = [&](QAccessibleInterface *face) {
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface *child = face->child(i);
+            names << child->text(QAccessible::Name);
+            collect(child);
+        }
+    };
+    collect(QAccessible::queryAccessibleInterface(d->Lista));
+    for (const QString &shown : {"2026-12-01 09:00:00", "COM1", "zweryfikowany", "+48500100206", "+48500100200",
+                                 "Data i czas", "Tel. klienta"})
+        EXPECT_TRUE(names.contains(shown)) << shown.toStdString() << " in " << names.join('|').toStdString();
+    names.clear();
+    collect(QAccessible::queryAccessibleInterface(d->Zmiany));
+    EXPECT_EQ(names, QStringList{QString::fromUtf8("Limit SMS: 4 szt. → 5 szt.")});
+
+    // Inputs are named by their labels.
+    struct Named {
+        QWidget *widget;
+        const char *name;
+    };
+    for (const Named &n : {Named{d->Filtr, "Szukaj:"}, Named{d->Lista, "Zapisy do modułów, od najnowszego:"},
+                           Named{d->Zmiany, "Zmiany wprowadzone tym zapisem:"}}) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(n.widget);
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(n.name));
+    }
+
+    // Tab walks filter, list, changes, the choice of state and the buttons;
+    // Enter closes (as Escape does) and nothing else is the default.
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    d->Filtr->setFocus();
+    QList<QWidget *> walked{QApplication::focusWidget()};
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget();
+    }
+    const QList<QWidget *> expected{d->Filtr,      d->Lista,          d->Zmiany,         d->StanPo,
+                                    d->ButtonWczytaj, d->ButtonZapiszJako, d->ButtonPrzywroc, d->ButtonOtworzFolder,
+                                    d->ButtonZamknij, d->Filtr};
+    QStringList walkedNames, expectedNames;
+    for (QWidget *x : walked) walkedNames << (x ? x->objectName() : "(none)");
+    for (QWidget *x : expected) expectedNames << x->objectName();
+    EXPECT_EQ(walkedNames, expectedNames);
+    EXPECT_TRUE(d->ButtonZamknij->isDefault());
+    for (QPushButton *b : {d->ButtonWczytaj, d->ButtonZapiszJako, d->ButtonPrzywroc, d->ButtonOtworzFolder})
+        EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->objectName().toStdString();
+    QTest::keyClick(d->Lista, Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
+    start();
+    const QByteArray changed = withText(withText(withText(builtIn, 231, "606000001"), 152, "05"), 10, "0A");
+    const QByteArray pinRequest = withText(withText(builtIn, 6, "03"), 240, "12344321");
+    const HistoryEntry three = record(builtIn, changed, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)));
+    const HistoryEntry none = record(builtIn, builtIn, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 1)));
+    const HistoryEntry pin = record(builtIn, pinRequest, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 2)));
+    const HistoryEntry damaged = record(builtIn, changed, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 3)));
+    const HistoryEntry undecodable =
+        record(builtIn, withText(changed, 140, "G1"), QDateTime(QDate(2026, 12, 1), QTime(9, 0, 4)));
+    const ModuleBackup old = saveModuleBackup(moduleBackupFolder(), builtIn, "COM2",
+                                              QDateTime(QDate(2026, 11, 30), QTime(17, 30, 0)));
+    QFile truncated(damaged.writtenPath);
+    ASSERT_TRUE(truncated.resize(100));
+
+    HistoryDialog *d = openDialog();
+    struct Case {
+        QString stem;
+        QStringList lines;
+    };
+    const std::vector<Case> cases{
+        {three.stem,
+         {QString::fromUtf8("Tel. klienta: +48500100206 → +48606000001"), QString::fromUtf8("Limit SMS: 4 szt. → 5 szt."),
+          QString::fromUtf8("Czas przełączenia na numer dodatkowy: 60 s. → 10 s.")}},
+        {none.stem, {QString::fromUtf8("Zapis niczego nie zmienił.")}},
+        {pin.stem, {QString::fromUtf8("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z 1234 na 4321")}},
+        {damaged.stem,
+         {QString::fromUtf8("Plik %1 (ramka zapisana) jest uszkodzony: ma 100 znaków zamiast 261")
+              .arg(QDir::toNativeSeparators(damaged.writtenPath))}},
+        {undecodable.stem,
+         {QString::fromUtf8("Ramki zapisanej nie da się odczytać jako ustawień (nieczytelne pole CzasPol 140-141).")}},
+        {QFileInfo(old.framePath).completeBaseName(),
+         {QString::fromUtf8("Wpis %1 nie zawiera ramki zapisanej do modułu (kopia sprzed zapisu z wcześniejszej "
+                            "wersji programu)")
+              .arg(QFileInfo(old.framePath).completeBaseName())}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stem.toStdString());
+        ASSERT_TRUE(d->choose(c.stem));
+        EXPECT_EQ(changes(d), c.lines);
+    }
+    // Only the entry whose written frame shows as settings goes into the window.
+    struct Buttons {
+        QString stem;
+        bool load;
+    };
+    for (const Buttons &b : {Buttons{three.stem, true}, Buttons{damaged.stem, false},
+                             Buttons{undecodable.stem, false}, Buttons{QFileInfo(old.framePath).completeBaseName(), false}}) {
+        ASSERT_TRUE(d->choose(b.stem));
+        EXPECT_EQ(d->ButtonWczytaj->isEnabled(), b.load) << b.stem.toStdString();
+    }
+    d->close();
+}
+
+TEST_F(HistoryWindowTest, WhatCannotBeReadIsListedOneMessageEachAndTheRestStaysUsable) {
+    start();
+    const HistoryEntry good = record(builtIn, withText(builtIn, 152, "05"), QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)));
+    const QString folder = moduleBackupFolder();
+    QFile stranger(folder + "/notatki.txt");
+    ASSERT_TRUE(stranger.open(QIODevice::WriteOnly));
+    stranger.close();
+    QFile orphan(folder + "/2026-12-02_100000_COM1.zapis");
+    ASSERT_TRUE(orphan.open(QIODevice::WriteOnly));
+    orphan.close();
+
+    HistoryDialog *d = openDialog();
+    EXPECT_TRUE(d->Problemy->isVisible());
+    QStringList problems;
+    for (int i = 0; i < d->Problemy->count(); ++i) problems << d->Problemy->item(i)->text();
+    EXPECT_EQ(problems,
+              (QStringList{QString::fromUtf8("%1 w folderze historii nie jest plikiem wpisu historii programowania")
+                               .arg(QDir::toNativeSeparators(folder + "/notatki.txt")),
+                           QString::fromUtf8("%1 w folderze historii nie należy do wpisu: brak pliku "
+                                             "2026-12-02_100000_COM1.frame")
+                               .arg(QDir::toNativeSeparators(folder + "/2026-12-02_100000_COM1.zapis"))}));
+    ASSERT_EQ(d->Lista->topLevelItemCount(), 1);
+    EXPECT_EQ(d->chosenEntry()->stem, good.stem);
+    EXPECT_EQ(changes(d), QStringList{QString::fromUtf8("Limit SMS: 4 szt. → 5 szt.")});
+    EXPECT_TRUE(d->ButtonWczytaj->isEnabled());
+    d->close();
+}
+
+// --- "Wczytaj do okna", "Zapisz jako…", "Otwórz folder" ----------------------
+
+TEST_F(HistoryWindowTest, LoadIntoTheWindowGivesTheSettingsWrittenByteForByte) {
+    const QByteArray written = QByteArray::fromStdString(encodeFrame(builtIn.toStdString(), siteSettings()));
+    start();
+    record(builtIn, written, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)));
+    w->OldPIN->setValue("5826");
+    w->CheckBox1->setValue(true); // the session's values are not the entry's
+    const QString caption = w->windowTitle();
+
+    HistoryDialog *d = openDialog();
+    QTest::mouseClick(d->ButtonWczytaj, Qt::LeftButton);
+
+    EXPECT_FALSE(d->isVisible());
+    ModuleSettings expected = siteSettings();
+    expected.CheckBox1 = true;
+    EXPECT_TRUE(zb40test::sameSettings(w->settings(), expected));
+    EXPECT_EQ(w->windowTitle(), caption);
+    EXPECT_TRUE(w->CheckBox3->isEnabled()); // the reactions ran as for "Załaduj"
+
+    // Programmed into a module that holds the state before, the window gives
+    // the module exactly the frame of the entry.
+    w->CheckBox1->setValue(false);
+    openPort();
+    press(w->Button1);
+    EXPECT_EQ(w->statusText(0), kWriteDone);
+    EXPECT_EQ(sim->heldFrame(), written);
+}
+
+TEST_F(HistoryWindowTest, SaveAsWritesTheChosenStateAsASettingsFile) {
+    ModuleSettings before = siteSettings();
+    before.MaskEditKlient = "+48500000009";
+    before.RadioERA = false;
+    before.RadioIDEA = true;
+    const ModuleSettings after = siteSettings();
+    start();
+    record(QByteArray::fromStdString(encodeFrame(builtIn.toStdString(), before)),
+           QByteArray::fromStdString(encodeFrame(builtIn.toStdString(), after)),
+           QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)));
+    HistoryDialog *d = openDialog();
+    QTemporaryDir target;
+
+    struct Case {
+        QRadioButton *choice;
+        const ModuleSettings &expected;
+    };
+    for (const Case &c : {Case{d->StanPo, after}, Case{d->StanPrzed, before}}) {
+        SCOPED_TRACE(c.choice->text().toStdString());
+        c.choice->setChecked(true);
+        const QString path = target.filePath(c.choice->objectName() + ".dan");
+        boxes.clear();
+        runGuarded([&] { d->saveAs(path); });
+        EXPECT_EQ(boxes.texts(), QStringList{kSaved});
+        const RecordReading reading = loadSettingsFile(path);
+        EXPECT_TRUE(reading.complete);
+        EXPECT_TRUE(zb40test::sameSettings(reading.settings, c.expected));
+    }
+
+    // A file that cannot be written: the settings file's own message, and the
+    // dialog stays.
+    boxes.clear();
+    runGuarded([&] { d->saveAs(target.filePath("brak/folderu/plik.dan")); });
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts().front().startsWith(
+        QString::fromUtf8("Nie można zapisać pliku %1").arg(QDir::toNativeSeparators(target.filePath("brak/folderu/plik.dan")))))
+        << boxes.texts().front().toStdString();
+    EXPECT_TRUE(d->isVisible());
+    d->close();
+}
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+TEST_F(HistoryWindowTest, OpenFolderShowsTheHistoryFolderOrSaysThereIsNoneYet) {
+    start();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    HistoryDialog *d = openDialog();
+    QTest::mouseClick(d->ButtonOtworzFolder, Qt::LeftButton);
+    EXPECT_EQ(catcher.opened, QList<QUrl>{});
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts().front().contains(QDir::toNativeSeparators(moduleBackupFolder())));
+
+    record(builtIn, builtIn, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)));
+    QTest::mouseClick(d->ButtonOtworzFolder, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(moduleBackupFolder())});
+    EXPECT_EQ(boxes.count(), 1);
+    d->close();
+}
+
+// --- "Przywróć stan sprzed zapisu" --------------------------------------------
+
+struct BrokenWriteCase {
+    const char *name;
+    QStringList module;
+    int readBackDiff; // the position the module got wrong; 0: the write broke off
+};
+
+class RestoreAfterBrokenWrite : public HistoryWindowTest, public ::testing::WithParamInterface<BrokenWriteCase> {};
+
+TEST_P(RestoreAfterBrokenWrite, LeavesTheModuleByteIdenticalToItsStateBefore) {
+    const BrokenWriteCase &c = GetParam();
+    const QByteArray before = withText(builtIn, 20, "ABCD"); // positions the window does not edit
+    start(c.module, before);
+    openPort();
+    press(w->Button34);
+    w->CzasPol->setIndex(9);
+    press(w->Button1);
+    ASSERT_NE(w->statusText(0), kWriteDone);
+    const QByteArray attempted = withText(before, 140, "0A");
+    if (c.readBackDiff) {
+        // "0A" read back as "0@": the module's memory does not decode, and
+        // "Programuj" refuses such a module.
+        ASSERT_EQ(sim->heldFrame(), withText(attempted, 141, "@"));
+        press(w->Button1);
+        ASSERT_EQ(w->statusText(0), QString::fromUtf8("Błędne dane z modułu ! Spróbuj jeszcze raz"));
+    }
+    boxes.clear();
+
+    HistoryDialog *d = openDialog();
+    const HistoryEntry broken = entries().at(0);
+    ASSERT_EQ(d->chosenEntry()->stem, broken.stem);
+    ASSERT_TRUE(d->ButtonPrzywroc->isEnabled());
+    boxes.answer = QMessageBox::Yes;
+    QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
+
+    EXPECT_EQ(sim->heldFrame(), before);
+    EXPECT_EQ(w->statusText(0), kWriteDone);
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Moduł na porcie COM1 zostanie zaprogramowany stanem "
+                                                           "sprzed zapisu z %1 (COM1).\n\nPrzywrócić ten stan?")
+                                             .arg(timeOf(broken))});
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->isEnabled());
+    EXPECT_TRUE(w->isEnabled());
+    // The restore left an entry of its own; the entry restored stays chosen.
+    const std::vector<HistoryEntry> list = entries();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].end, WriteEnd{WriteEnd::Verified});
+    EXPECT_EQ(frameWritten(list[0]), before);
+    if (c.readBackDiff) EXPECT_EQ(frameBefore(list[0]), withText(attempted, 141, "@"));
+    EXPECT_EQ(d->Lista->topLevelItemCount(), 2);
+    EXPECT_EQ(d->chosenEntry()->stem, broken.stem);
+    d->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RestoreAfterBrokenWrite,
+    ::testing::Values(BrokenWriteCase{"ReadBackDiffers", {"--faulty-writes", "1", "--readback-diff", "141"}, 141},
+                      BrokenWriteCase{"WriteBrokenOff",
+                                      {"--faulty-writes", "1", "--stop-ack-after", "150", "--write-idle", "200"},
+                                      0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HistoryWindowTest, TheDialogIsModalAndDisabledWhileTheRestoreRuns) {
+    start({"--ack-delay", "4"});
+    record(withText(builtIn, 152, "09"), builtIn, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)),
+           {WriteEnd::ReadBackDiffers});
+    openPort();
+    HistoryDialog *d = openDialog();
+    boxes.answer = QMessageBox::Yes;
+    bool dialogEnabled = true, closeEnabled = true, running = false;
+    QWidget *modal = nullptr;
+    QTimer::singleShot(600, d, [&] {
+        running = w->moduleCommandRunning();
+        dialogEnabled = d->isEnabled();
+        closeEnabled = d->ButtonZamknij->isEnabled();
+        modal = QApplication::activeModalWidget();
+    });
+    QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
+    EXPECT_TRUE(running);
+    EXPECT_FALSE(dialogEnabled);
+    EXPECT_FALSE(closeEnabled);
+    EXPECT_EQ(modal, d);
+    EXPECT_EQ(sim->heldFrame(), withText(builtIn, 152, "09"));
+    EXPECT_TRUE(d->isEnabled());
+    d->close();
+}
+
+struct RefusalCase {
+    const char *name;
+    std::function<void(const HistoryEntry &)> spoil; // what happens to the entry's frame file meanwhile
+    QByteArray beforeFrame;                          // the entry's state before (empty: the module's)
+    bool moduleRead;                                 // the refusal comes after the module's read
+    std::function<QString(const HistoryEntry &)> refusal;
+};
+
+class RestoreRefused : public HistoryWindowTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RestoreRefused, SendsNothingButTheRead) {
+    const RefusalCase &c = GetParam();
+    start();
+    const HistoryEntry entry = record(c.beforeFrame.isEmpty() ? builtIn : c.beforeFrame, withText(builtIn, 152, "09"),
+                                      QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)), {WriteEnd::ReadBackDiffers});
+    openPort();
+    const QString panel0 = w->statusText(0);
+    HistoryDialog *d = openDialog();
+    // The file goes bad while the dialog shows the entry.
+    if (c.spoil) c.spoil(entry);
+    const std::size_t entriesBefore = readHistory(moduleBackupFolder()).entries.size();
+    boxes.answer = QMessageBox::Yes;
+    QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
+
+    QStringList expectedBoxes;
+    if (c.moduleRead)
+        expectedBoxes << QString::fromUtf8("Moduł na porcie COM1 zostanie zaprogramowany stanem sprzed zapisu z "
+                                           "2026-12-01 09:00:00 (COM1).\n\nPrzywrócić ten stan?");
+    expectedBoxes << c.refusal(entry);
+    EXPECT_EQ(boxes.texts(), expectedBoxes);
+    EXPECT_EQ(sim->receivedBytes(), c.moduleRead ? kReadRequest : QByteArray());
+    EXPECT_EQ(sim->heldFrame(), builtIn);
+    EXPECT_EQ(w->statusText(0), c.moduleRead ? kNothingWritten : panel0);
+    EXPECT_EQ(readHistory(moduleBackupFolder()).entries.size(), entriesBefore);
+    EXPECT_TRUE(w->isEnabled());
+    d->close();
+}
+
+QString refusedText(const QString &why) {
+    return QString::fromUtf8("Stanu sprzed zapisu z 2026-12-01 09:00:00 (COM1) nie można przywrócić: %1. Do modułu "
+                             "nic nie wysłano.")
+        .arg(why);
+}
+
+const QString kOtherModule =
+    QString::fromUtf8("wpis nie pochodzi z tego modułu (pozycje 1–5 i 260–261 ramki, których zapis nie zmienia, są "
+                      "w module inne)");
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RestoreRefused,
+    ::testing::Values(
+        RefusalCase{"OtherModuleAtPosition5", nullptr, withText(SimulatorProcess::builtInFrame(), 5, "7"), true,
+                    [](const HistoryEntry &) { return refusedText(kOtherModule); }},
+        RefusalCase{"OtherModuleAtPosition261", nullptr, withText(SimulatorProcess::builtInFrame(), 261, "X"), true,
+                    [](const HistoryEntry &) { return refusedText(kOtherModule); }},
+        RefusalCase{"TruncatedFrame",
+                    [](const HistoryEntry &e) { ASSERT_TRUE(QFile(e.beforePath).resize(200)); }, {}, false,
+                    [](const HistoryEntry &e) {
+                        return refusedText(QString::fromUtf8("Plik %1 (stan sprzed zapisu) jest uszkodzony: ma 200 "
+                                                             "znaków zamiast 261")
+                                               .arg(QDir::toNativeSeparators(e.beforePath)));
+                    }},
+        RefusalCase{"MissingFrame", [](const HistoryEntry &e) { ASSERT_TRUE(QFile::remove(e.beforePath)); }, {},
+                    false,
+                    [](const HistoryEntry &e) {
+                        return refusedText(QString::fromUtf8("Brak pliku %1 (stan sprzed zapisu) w historii "
+                                                             "programowania")
+                                               .arg(QDir::toNativeSeparators(e.beforePath)));
+                    }},
+        RefusalCase{"FrameThatDoesNotDecode", nullptr, withText(SimulatorProcess::builtInFrame(), 140, "G1"), false,
+                    [](const HistoryEntry &) {
+                        return refusedText(QString::fromUtf8("zapisana ramka nieczytelne pole CzasPol 140-141"));
+                    }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HistoryWindowTest, RestoreIsOnlyThereWhileThePortIsOpenAndAskedBeforeAnythingIsSent) {
+    start();
+    record(withText(builtIn, 152, "09"), builtIn, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)));
+    HistoryDialog *d = openDialog();
+    EXPECT_FALSE(d->ButtonPrzywroc->isEnabled());
+    EXPECT_TRUE(d->ButtonWczytaj->isEnabled());
+    d->close();
+
+    openPort();
+    d = openDialog();
+    EXPECT_TRUE(d->ButtonPrzywroc->isEnabled());
+    // "Nie" (the watcher's answer is OK, which a question does not have).
+    QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(sim->receivedBytes(), QByteArray());
+
+    // A module that already holds the state: read, and nothing written.
+    const HistoryEntry same = record(builtIn, withText(builtIn, 152, "09"), QDateTime(QDate(2026, 12, 1), QTime(9, 0, 1)));
+    d->reload();
+    ASSERT_TRUE(d->choose(same.stem));
+    boxes.clear();
+    boxes.answer = QMessageBox::Yes;
+    QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.texts().at(1),
+              QString::fromUtf8("Moduł zawiera już stan sprzed zapisu z 2026-12-01 09:00:01 (COM1); nic nie zapisano."));
+    EXPECT_EQ(sim->receivedBytes(), kReadRequest);
+    EXPECT_EQ(w->statusText(0), kNothingWritten);
+    d->close();
+}
+
+TEST_F(HistoryWindowTest, HistoryButtonOpensTheDialogModally) {
+    start();
+    record(builtIn, withText(builtIn, 152, "05"), QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)));
+    QWidget *modal = nullptr;
+    int rows = -1;
+    QTimer::singleShot(300, w.get(), [&] {
+        modal = QApplication::activeModalWidget();
+        rows = w->historyDialog()->Lista->topLevelItemCount();
+        w->historyDialog()->reject();
+    });
+    QTest::mouseClick(w->ButtonHistoria, Qt::LeftButton);
+    EXPECT_EQ(modal, w->historyDialog());
+    EXPECT_EQ(rows, 1);
+}
+
+} // namespace
+
+#include "HistoryWindowTest.moc"
