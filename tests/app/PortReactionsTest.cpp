@@ -265,6 +265,7 @@ TEST_P(LineLostDuringACommand, TheBoxComesFirstThenTheCommandsEnd) {
     QString panel0InBox;
     int postepInBox = -1;
     boxes.onShown = [&] {
+        if (postepInBox >= 0) return; // the port's box comes first
         panel0InBox = w->statusText(0);
         postepInBox = w->Postep->value();
     };
