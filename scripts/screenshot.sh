@@ -10,9 +10,18 @@ build=${ZB40_BUILD_DIR:-$root/build}
 out=${1:-$root/docs/main-window.png}
 program="$build/src/app/zb40-programator"
 [[ -x "$program" ]] || { echo "Build the program first (scripts/build.sh): $program missing" >&2; exit 1; }
-for tool in xvfb-run xdotool import; do
-  command -v "$tool" >/dev/null || { echo "Missing $tool (packages xvfb, xdotool, imagemagick)" >&2; exit 1; }
+for tool in xvfb-run xdotool; do
+  command -v "$tool" >/dev/null || { echo "Missing $tool (packages xvfb, xdotool)" >&2; exit 1; }
 done
+# The window is taken by ImageMagick's import, or without it by the project's
+# own zb40-screenshots (the same picture of the X window).
+if command -v import >/dev/null; then
+  grab=(import -window)
+elif [[ -x "$build/tools/screenshots/zb40-screenshots" ]]; then
+  grab=("$build/tools/screenshots/zb40-screenshots" window)
+else
+  echo "Missing import (package imagemagick) or zb40-screenshots (build target zb40-screenshots)" >&2; exit 1
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,14 +32,15 @@ cat >"$work/shoot.sh" <<'INNER'
 #!/usr/bin/env bash
 set -euo pipefail
 work=$1 out=$2
+shift 2 # the rest: the grabbing command
 XDG_RUNTIME_DIR="$work/runtime" "$work/zb40-programator" &
 pid=$!
 id=$(timeout 20 xdotool search --sync --onlyvisible --name '^KALDOR' | head -n1)
 sleep 1.5   # let it paint
-import -window "$id" "$out"
+"$@" "$id" "$out"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 INNER
 chmod +x "$work/shoot.sh"
 mkdir -p "$(dirname "$out")"
-xvfb-run -a -s "-noreset -screen 0 1024x768x24" "$work/shoot.sh" "$work" "$out"
+xvfb-run -a -s "-noreset -screen 0 1024x768x24" "$work/shoot.sh" "$work" "$out" "${grab[@]}"
 echo "Saved $out"

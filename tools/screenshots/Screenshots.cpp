@@ -1,0 +1,103 @@
+// Pictures of the program for its documentation, taken on an X display
+// (scripts/screenshot.sh, scripts/history-screenshot.sh run it under Xvfb):
+//   zb40-screenshots window ID OUT.png   the X window ID as it is on the screen
+//   zb40-screenshots history OUT.png     the dialog "Historia programowania"
+//                                        with a few entries of two sites
+// The history is made in a temporary data folder; nothing of the user's is
+// read or written.
+#include "BuiltInFrame.h"
+
+#include "app/HistoryDialog.h"
+#include "app/TForm1.h"
+#include "core/ParameterFrame.h"
+#include "files/ModuleBackups.h"
+#include "files/ProgrammingHistory.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: zb40-screenshots window ID OUT.png | history OUT.png\n");
+    return 2;
+}
+
+bool save(const QPixmap &picture, const QString &path) {
+    if (picture.isNull() || !picture.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot take or save %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+QByteArray frameWith(const zb40::ModuleSettings &settings) {
+    return QByteArray::fromStdString(zb40::encodeFrame(zb40sim::builtInFrame(), settings));
+}
+
+void record(const QByteArray &before, const QByteArray &written, const QDateTime &when, const QString &port,
+            zb40::WriteEnd end) {
+    zb40::HistoryRecorder::begin(zb40::moduleBackupFolder(), before, written, port, when).finish(end);
+}
+
+int history(const QString &out) {
+    using namespace zb40;
+    QTemporaryDir data, program;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+
+    ModuleSettings shop;
+    shop.MaskEditKlient = "+48601234567";
+    shop.MaskEdit2 = "+48512345678";
+    shop.RadioPLUS = true;
+    ModuleSettings shopLater = shop;
+    shopLater.LimitSms = 3;
+    shopLater.CzasBlok = 29;
+    shopLater.MaskEditZapas = "+48698765432";
+    shopLater.RadioButton1 = true;
+    shopLater.RadioButton2 = false;
+    ModuleSettings house;
+    house.MaskEditKlient = "+48722000111";
+    house.MaskEdit2 = "+48511000222";
+    house.RadioERA = true;
+    ModuleSettings houseLater = house;
+    houseLater.RodzTest = 2;
+    houseLater.CzasTestGodz = 24;
+
+    const QDate day(2026, 12, 16);
+    record(frameWith(house), frameWith(houseLater), QDateTime(day.addDays(-6), QTime(8, 52, 40)), "COM1",
+           {WriteEnd::Verified});
+    record(frameWith(shop), frameWith(shopLater), QDateTime(day.addDays(-1), QTime(14, 40, 31)), "COM3",
+           {WriteEnd::CharacterTimedOut, 137});
+    record(frameWith(shopLater), frameWith(shop), QDateTime(day.addDays(-1), QTime(14, 42, 5)), "COM3",
+           {WriteEnd::Verified});
+    record(frameWith(shop), frameWith(shopLater), QDateTime(day, QTime(10, 15, 2)), "COM3", {WriteEnd::Verified});
+
+    TForm1 window(program.path());
+    window.show();
+    HistoryDialog *dialog = window.historyDialog();
+    dialog->reload();
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog)) return 1;
+    QTest::qWait(1500); // let it paint
+    return save(dialog->screen()->grabWindow(dialog->winId()), out) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args[0] == "window") {
+        bool ok = false;
+        const WId id = WId(args[1].toULongLong(&ok, 0));
+        if (!ok) return usage();
+        return save(QGuiApplication::primaryScreen()->grabWindow(id), args[2]) ? 0 : 1;
+    }
+    if (args.size() == 2 && args[0] == "history") return history(args[1]);
+    return usage();
+}
