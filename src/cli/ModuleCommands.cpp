@@ -298,7 +298,8 @@ int runProgram(const Command &self, const QStringList &arguments, Console &conso
     const QString pin = pinOf(self, args);
     const SettingsSource source = parseSettingsSource(name, args.positional().front());
     if (source.kind != SettingsSource::Kind::File)
-        throw usageError(name, QStringLiteral("ustawienia do zapisania bierze się z pliku .dan"));
+        throw usageError(name, QStringLiteral("ustawienia do zapisania bierze się z pliku .dan (ramkę z historii "
+                                              "zapisuje zb40ctl restore)"));
 
     ModuleSettings settings = loadSettings(source, console);
     settings.OldPIN = pin.toStdString();
