@@ -10,6 +10,8 @@
 #include "link/EVaCommError.h"
 #include "link/EventLoopClock.h"
 #include "link/PortMap.h"
+#include "link/PortMapFile.h"
+#include "link/PortNames.h"
 #include "link/FrameTransactions.h"
 
 #include <QCoreApplication>
@@ -84,6 +86,14 @@ private:
 
 ModuleSession::ModuleSession(unsigned port, Console &console) : console_(console) {
     interrupt_.setReaction([this] { onInterrupt(); });
+    // The port map's skipped lines, or that it could not be read at all, as
+    // the window and `ports` tell them: otherwise a port missing from the map
+    // would only be "Invalid port number (COMn)". Once per run.
+    static bool mapReported = false;
+    if (!mapReported && !portDirOverrides()) {
+        mapReported = true;
+        for (const QString &problem : readPortMap().problems) console_.message(QStringLiteral("uwaga: %1").arg(problem));
+    }
     try {
         comm_.SetPortNum(port);
         comm_.OpenPort();

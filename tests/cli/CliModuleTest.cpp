@@ -491,4 +491,37 @@ TEST_F(CliModuleTest, ASilentModuleAndAFrameThatIsNoSettingsEndWithNoAnswer) {
     EXPECT_FALSE(QFileInfo::exists(folder.path() + "/x.dan"));
 }
 
+TEST_F(CliModuleTest, APortIsOpenedWithThePortMapsProblemsTold) {
+    startModule({}, kCanonical);
+    // Port 1 through the map (no ZB40_PORT_DIR), after a line the map skips.
+    writeMap("9=/dev/ttyS0\n1=" + sim->linkPath().toUtf8() + "\n");
+    const QString skipped = QString::fromUtf8("zb40ctl: uwaga: %1, wiersz 1: przed \"=\" ma być numer portu od 1 do 8, a "
+                                              "jest \"9\"; wiersz pominięty\n")
+                                .arg(mapPath);
+    const QString file = folder.path() + "/modul.dan";
+    for (const QStringList &arguments : {QStringList{"read", "-p", "1", "-o", file}, QStringList{"show", "com:1"},
+                                         QStringList{"program", "-p", "1", "--dry-run", file}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.exit, 0) << o.err.toStdString();
+        EXPECT_EQ(o.err, skipped);
+    }
+    // Two modules in one command: told once.
+    const Outcome twice = run({"diff", "com:1", "com:1"});
+    EXPECT_EQ(twice.exit, 0);
+    EXPECT_EQ(twice.err, skipped);
+    // Nothing to report: nothing said.
+    writeMap("1=" + sim->linkPath().toUtf8() + "\n");
+    EXPECT_EQ(run({"show", "com:1"}).err, "");
+
+    // A map that cannot be read: said before what opening the port then gives.
+    QFile::setPermissions(mapPath, {});
+    const Outcome unreadable = run({"read", "-p", "1", "-o", file}, {}, ::geteuid() == 0); // the superuser reads it
+    EXPECT_NE(unreadable.exit, 0);
+    EXPECT_TRUE(unreadable.err.startsWith(QString::fromUtf8("zb40ctl: uwaga: Nie można odczytać pliku mapy portów %1: ")
+                                              .arg(mapPath)))
+        << unreadable.err.toStdString();
+    EXPECT_TRUE(unreadable.err.contains("; mapa pominięta\nzb40ctl: ")) << unreadable.err.toStdString();
+}
+
 } // namespace
