@@ -45,4 +45,5 @@ for _ in $(seq 50); do
 done
 grep -q '^READY' "$demo/simulator.out" || { echo "The module simulator did not start." >&2; exit 1; }
 echo "Demo: a simulated ZB40 module is on COM1 (module PIN 5826); what it holds: $demo/module-frame.txt"
+echo "zb40ctl at the same module (while the window's port is closed): ZB40_PORT_DIR=$demo $build/src/cli/zb40ctl show com:1"
 ZB40_PORT_DIR="$demo" "$program"

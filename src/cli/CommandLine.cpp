@@ -17,6 +17,7 @@ const Command kCommands[] = {
     {"read", "read -p N -o PLIK.dan", "odczyt modułu do pliku ustawień (\"Odczytaj\")", readHelp, runRead},
     {"program", "program -p N PLIK.dan", "programowanie modułu z pliku (\"Programuj\")", programHelp, runProgram},
     {"restore", "restore KOPIA -p N", "zapis kopii zapasowej z powrotem do modułu", restoreHelp, runRestore},
+    {"history", "history [--json]", "historia programowania modułów, od najnowszego zapisu", historyHelp, runHistory},
 };
 
 QString optionShown(const QString &name) {
@@ -52,17 +53,22 @@ QString toolHelp() {
                "Wyniki idą na standardowe wyjście, komunikaty na standardowe wyjście błędów.\n"
                "\n"
                "Kody wyjścia:\n"
-               "  0  powodzenie (diff: ustawienia są równe)\n"
-               "  1  diff: ustawienia się różnią\n"
-               "  2  błędne wywołanie: nieznane polecenie, opcja lub źródło, zła liczba argumentów\n"
-               "  3  błąd pliku: pliku ustawień, kopii lub mapy portów nie można odczytać albo\n"
-               "     zapisać; ustawień z pliku nie da się zapisać do modułu; kopia nie pasuje\n"
-               "  4  błąd portu: brak urządzenia, port zajęty, zerwane połączenie\n"
-               "  5  brak odpowiedzi modułu albo odpowiedź nieczytelna\n"
-               "  6  błędny kod PIN\n"
-               "  7  zapis nieudany, przerwany (Ctrl+C) albo niezgodny przy sprawdzeniu\n"
+               "  0    powodzenie (diff: ustawienia są równe; program --dry-run: zapis niczego\n"
+               "       by nie zmienił)\n"
+               "  1    diff: ustawienia się różnią; program --dry-run: zapis coś by zmienił\n"
+               "  2    błędne wywołanie: nieznane polecenie, opcja lub źródło, zła liczba argumentów\n"
+               "  3    błąd pliku: pliku ustawień, kopii lub mapy portów nie można odczytać albo\n"
+               "       zapisać; ustawień z pliku nie da się zapisać do modułu; kopia nie pasuje\n"
+               "  4    błąd portu: brak urządzenia, port zajęty, zerwane połączenie\n"
+               "  5    brak odpowiedzi modułu albo odpowiedź nieczytelna\n"
+               "  6    błędny kod PIN\n"
+               "  7    zapis nieudany, przerwany drugim Ctrl+C albo niezgodny przy sprawdzeniu\n"
+               "  130  przerwano (Ctrl+C), gdy moduł nie był w trakcie zapisu: przed zapisem\n"
+               "       (nic nie wysłano) albo po zapisie, który pierwsze Ctrl+C pozwoliło\n"
+               "       dokończyć i sprawdzić\n"
                "\n"
-               "Przed każdym zapisem do modułu stan jego pamięci trafia do folderu kopii:\n"
+               "Każdy zapis do modułu zostawia wpis w historii programowania (zb40ctl history),\n"
+               "w tym stan pamięci modułu sprzed zapisu, w folderze:\n"
                "  %2\n")
         .arg(commandList, QDir::toNativeSeparators(moduleBackupFolder()));
 }

@@ -25,4 +25,7 @@ int runProgram(const Command &self, const QStringList &arguments, Console &conso
 QString restoreHelp();
 int runRestore(const Command &self, const QStringList &arguments, Console &console);
 
+QString historyHelp();
+int runHistory(const Command &self, const QStringList &arguments, Console &console);
+
 } // namespace zb40::cli

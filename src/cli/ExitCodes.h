@@ -11,7 +11,9 @@ enum ExitCode : int {
     kPortError = 4,   // the port has no device, another program holds it, or the line failed
     kNoAnswer = 5,    // the module did not answer
     kWrongPin = 6,    // the module's PIN differs from the one given
-    kWriteFailed = 7, // writing to the module failed or the read-back differs
+    kWriteFailed = 7, // writing to the module failed or the read-back differs; a second Ctrl+C stopped it
+    kInterrupted = 130, // Ctrl+C (128 + SIGINT) with the module outside a write: before the write
+                        // (nothing sent), or after the write that the first Ctrl+C let finish was verified
 };
 
 } // namespace zb40::cli

@@ -25,8 +25,13 @@ InterruptWatch::InterruptWatch() {
     notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
         char bytes[16];
-        while (::read(pipe_[0], bytes, sizeof bytes) > 0) {}
-        interrupted_ = true;
+        ssize_t n = 0;
+        while ((n = ::read(pipe_[0], bytes, sizeof bytes)) > 0) {
+            for (ssize_t i = 0; i < n; ++i) {
+                ++count_;
+                if (reaction_) reaction_();
+            }
+        }
     });
     gWakeFd = pipe_[1];
     struct sigaction action {};

@@ -5,6 +5,7 @@
 // QSocketNotifier and sets the flag. No thread, no work in the handler.
 #include <QSocketNotifier>
 
+#include <functional>
 #include <memory>
 
 #include <signal.h>
@@ -19,13 +20,18 @@ public:
     InterruptWatch &operator=(const InterruptWatch &) = delete;
 
     // Ctrl+C has come since the watch began.
-    bool interrupted() const { return interrupted_; }
+    bool interrupted() const { return count_ > 0; }
+    // How many times.
+    int count() const { return count_; }
+    // Runs in the event loop after each Ctrl+C, the count already raised.
+    void setReaction(std::function<void()> reaction) { reaction_ = std::move(reaction); }
 
 private:
     int pipe_[2] = {-1, -1};
     struct sigaction previous_ {};
     std::unique_ptr<QSocketNotifier> notifier_;
-    bool interrupted_ = false;
+    int count_ = 0;
+    std::function<void()> reaction_;
 };
 
 } // namespace zb40::cli

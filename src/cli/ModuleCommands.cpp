@@ -4,12 +4,12 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
-#include "cli/InterruptWatch.h"
 #include "cli/ModuleSession.h"
 #include "cli/SettingsReport.h"
 #include "cli/SettingsSource.h"
 #include "cli/TransactionProgress.h"
 #include "files/ModuleBackups.h"
+#include "files/ProgrammingHistory.h"
 #include "files/RegularFile.h"
 #include "files/SettingsFile.h"
 #include "files/WholeFile.h"
@@ -17,10 +17,13 @@
 #include "core/Cp1250.h"
 #include "core/FrameLayout.h"
 #include "core/ParameterFrame.h"
+#include "core/RestoreRule.h"
 #include "core/SettingsAfterRead.h"
 #include "link/EVaCommError.h"
 
 #include <QDir>
+
+#include <optional>
 
 namespace zb40::cli {
 
@@ -68,57 +71,93 @@ void writeRaw(const QString &path, const QByteArray &bytes) {
     }
 }
 
-// The backup of the module's memory before a write; a failed one is told and
-// the write goes on. Returns the frame file, or nothing.
-QString backUp(const QByteArray &frame, const QString &portName, Console &console) {
+// The history entry of a write, begun before anything is sent: the module's
+// memory before it and the frame about to be written. One that cannot be
+// written is told, and the write goes on.
+std::optional<HistoryRecorder> beginHistory(const QByteArray &before, const QByteArray &written,
+                                            const QString &portName, Console &console) {
     try {
-        const ModuleBackup backup = saveModuleBackup(moduleBackupFolder(), frame, portName);
-        console.out << QStringLiteral("Kopia pamięci modułu sprzed zapisu: %1\n").arg(shown(backup.framePath));
+        HistoryRecorder recorder = HistoryRecorder::begin(moduleBackupFolder(), before, written, portName);
+        console.out << QStringLiteral("Kopia pamięci modułu sprzed zapisu: %1\n").arg(shown(recorder.entry().beforePath));
         console.out.flush();
-        return backup.framePath;
+        return recorder;
     } catch (const BackupError &e) {
         console.message(QStringLiteral("uwaga: %1; zapis odbywa się bez kopii zapasowej").arg(e.message()));
-        return {};
+        return std::nullopt;
     }
 }
 
-// What a write that may have changed the module's memory leaves behind.
-QString partialWriteNote(const QString &backup, unsigned port) {
-    if (backup.isEmpty()) return QStringLiteral(" Pamięć modułu mogła się zmienić; kopii stanu sprzed zapisu nie ma.");
-    return QStringLiteral(" Pamięć modułu mogła się zmienić; stan sprzed zapisu jest w kopii %1 "
-                          "(przywrócenie: zb40ctl restore %1 -p %2).")
-        .arg(shown(backup))
-        .arg(port);
+// The command that brings back the module's memory before the write.
+QString undoCommand(const std::optional<HistoryRecorder> &entry, unsigned port) {
+    if (!entry) return {};
+    return QStringLiteral("zb40ctl restore %1 -p %2").arg(shown(entry->entry().beforePath)).arg(port);
 }
 
-// Writes `frame` (the backup of the module's memory made), and ends the
-// command by the write's outcome.
-int writeAndReport(ModuleSession &session, unsigned port, const QByteArray &frame, const QString &readBackPin,
-                   const QString &backup, Console &console) {
+// What a write that may have changed the module's memory leaves behind, and
+// what to do before the next command: a module whose write broke off may still
+// take what comes next as the rest of the frame.
+QString partialWriteNote(const std::optional<HistoryRecorder> &entry, unsigned port) {
+    const QString wait = QStringLiteral(" Moduł może jeszcze czekać na dalszą część ramki: przed następnym poleceniem "
+                                        "odczekaj kilka sekund albo wyłącz i włącz moduł.");
+    if (!entry)
+        return QStringLiteral(" Pamięć modułu mogła się zmienić; kopii stanu sprzed zapisu nie ma.") + wait;
+    return QStringLiteral(" Pamięć modułu mogła się zmienić; stan sprzed zapisu jest w kopii %1 "
+                          "(przywrócenie: %2).")
+               .arg(shown(entry->entry().beforePath), undoCommand(entry, port)) +
+           wait;
+}
+
+// Writes `frame`, records how the write ended in its history entry (when it
+// has one), and ends the command by the outcome.
+int writeAndReport(ModuleSession &session, const QByteArray &frame, const QString &readBackPin,
+                   std::optional<HistoryRecorder> &entry, Console &console) {
+    const unsigned port = session.portNumber();
+    const auto record = [&](const WriteEnd &end) {
+        if (!entry) return;
+        try {
+            entry->finish(end);
+        } catch (const BackupError &e) {
+            console.message(QStringLiteral("uwaga: %1; wynik zapisu nie trafił do historii programowania").arg(e.message()));
+        }
+    };
     WriteOutcome outcome;
     try {
-        InterruptWatch interrupt;
-        WriteProgress progress(console, interrupt);
-        outcome = session.write(frame, readBackPin, progress);
+        WriteProgress progress(console);
+        outcome = session.write(frame, readBackPin, progress, undoCommand(entry, port));
     } catch (const EVaCommError &e) {
+        record({WriteEnd::LineLost, 0});
         failPort(QStringLiteral("Błąd portu %1 w trakcie programowania: %2.").arg(session.portName(), e.message()) +
-                 partialWriteNote(backup, port));
+                 partialWriteNote(entry, port));
     }
-    const QString note = partialWriteNote(backup, port);
+    const QString note = partialWriteNote(entry, port);
     switch (outcome.result) {
     case WriteOutcome::Verified:
+        record({WriteEnd::Verified, 0});
         console.out << QStringLiteral("Programowanie zakończone !\n");
+        if (session.interrupted())
+            throw CommandError(kInterrupted,
+                               QStringLiteral("Przerwano (Ctrl+C): zapis został dokończony i sprawdzony, moduł zawiera "
+                                              "nowe ustawienia.%1")
+                                   .arg(entry ? QStringLiteral(" Stan sprzed zapisu przywróci: %1.").arg(undoCommand(entry, port))
+                                              : QString()));
         return kSuccess;
     case WriteOutcome::NoReadyAnswer:
+        record({WriteEnd::NoReadyAnswer, 0});
         throw CommandError(kNoAnswer, QStringLiteral("Brak odpowiedzi z modułu... sprawdź podłączenie! "
                                                      "(moduł nie przyjął zapisu; nic do niego nie wysłano)"));
     case WriteOutcome::CharacterTimedOut:
+        record({WriteEnd::CharacterTimedOut, outcome.position});
         throw CommandError(kWriteFailed, QStringLiteral("Połączenie z nadajnikiem zostało przerwane w trakcie "
                                                         "programowania !!! (brak potwierdzenia znaku na pozycji %1 "
                                                         "ramki w ciągu 2 s).")
                                                  .arg(outcome.position) +
                                              note);
     case WriteOutcome::ReadBackDiffers:
+        record({WriteEnd::ReadBackDiffers, 0});
+        if (session.readBackStopped())
+            throw CommandError(kWriteFailed, QStringLiteral("Przerwano (Ctrl+C) sprawdzanie zapisu: wszystkie znaki "
+                                                            "zostały potwierdzone, ale zapisu nie sprawdzono.") +
+                                                 note);
         throw CommandError(kWriteFailed,
                            QStringLiteral("Wystąpił błąd podczas programowania ! (ramka odczytana po zapisie %1).")
                                    .arg(outcome.readBack.result == ReadOutcome::Frame
@@ -128,8 +167,10 @@ int writeAndReport(ModuleSession &session, unsigned port, const QByteArray &fram
                                             : QStringLiteral("nie nadeszła"))
                                + note);
     case WriteOutcome::Stopped:
-        throw CommandError(kWriteFailed, QStringLiteral("Przerwano (Ctrl+C) po pozycji %1 ramki (%2 z %3 znaków); "
-                                                        "moduł może zawierać część zapisu.")
+        record({WriteEnd::Stopped, outcome.position});
+        throw CommandError(kWriteFailed, QStringLiteral("Przerwano (Ctrl+C po raz drugi) po pozycji %1 ramki (%2 z %3 "
+                                                        "znaków); moduł może zawierać część zapisu i wziąć następne "
+                                                        "zapytanie za dane.")
                                                  .arg(outcome.position)
                                                  .arg(outcome.position - int(frame::kFirstSentPosition) + 1)
                                                  .arg(kWrittenCharacters) +
@@ -149,6 +190,17 @@ QStringList takeChangePin(const QString &command, QStringList &arguments) {
                            parsePin(command, arguments.at(at + 2), QStringLiteral("nowy PIN"))};
     arguments.remove(at, 3);
     return pins;
+}
+
+// What Ctrl+C does to a write, for the help of program and restore.
+QString interruptHelp() {
+    return QStringLiteral(
+        "Ctrl+C w trakcie zapisu nie zostawia modułu w połowie zapisu: zapis jest\n"
+        "dokończony i sprawdzony, a komunikat podaje, jak przywrócić stan sprzed\n"
+        "zapisu (kod wyjścia 130, gdy zapis się udał). Drugie Ctrl+C przerywa zapis od\n"
+        "razu (kod 7); moduł może wtedy wziąć następne zapytanie za dane, więc przed\n"
+        "następnym poleceniem odczekaj kilka sekund albo wyłącz i włącz moduł. Ctrl+C\n"
+        "przed zapisem kończy program od razu (kod 130; do modułu nic nie wysłano).\n");
 }
 
 } // namespace
@@ -212,10 +264,12 @@ QString programHelp() {
         "potwierdzany w ciągu 2 s, i sprawdza zapis ponownym odczytem. Ustawień,\n"
         "których nie da się zapisać do modułu, nie wysyła wcale.\n"
         "\n"
-        "Przed zapisem ramka odczytana z modułu (stan sprzed zapisu) trafia do folderu\n"
-        "kopii zapasowych: %1\n"
-        "jako RRRR-MM-DD_GGMMSS_COMn.frame i .dan; zostaje 200 najnowszych kopii.\n"
-        "Ctrl+C w trakcie zapisu kończy go po bieżącym znaku.\n"
+        "Każdy zapis zostawia wpis w historii programowania (zb40ctl history), w folderze\n"
+        "%1:\n"
+        "RRRR-MM-DD_GGMMSS_COMn.frame i .dan (stan modułu sprzed zapisu), .zapis (ramka\n"
+        "zapisana) i .wynik (jak zapis się skończył); zostaje 200 najnowszych wpisów.\n"
+        "\n"
+        "%2"
         "\n"
         "Na terminalu postęp jest paskiem (pozycja z 254 i czas), poza nim jednym\n"
         "wierszem na każdą dziesiątą część zapisu, na standardowym wyjściu błędów.\n"
@@ -226,10 +280,11 @@ QString programHelp() {
         "      --change-pin OPER NOWY   zmiana PIN-u (\"Zmiana PIN\"): obecny PIN karty\n"
         "                               SIM i nowy PIN, po cztery cyfry\n"
         "      --dry-run                tylko odczytuje moduł i wypisuje, co by się\n"
-        "                               zmieniło (jak diff; kod wyjścia 1, gdy coś);\n"
-        "                               niczego nie zapisuje\n"
+        "                               zmieniło (jak diff), niczego nie zapisuje; kod\n"
+        "                               wyjścia 0: nic by się nie zmieniło, 1: coś by\n"
+        "                               się zmieniło\n"
         "  -h, --help                   ta pomoc\n")
-        .arg(shown(moduleBackupFolder()));
+        .arg(shown(moduleBackupFolder()), interruptHelp());
 }
 
 int runProgram(const Command &self, const QStringList &arguments, Console &console) {
@@ -243,7 +298,8 @@ int runProgram(const Command &self, const QStringList &arguments, Console &conso
     const QString pin = pinOf(self, args);
     const SettingsSource source = parseSettingsSource(name, args.positional().front());
     if (source.kind != SettingsSource::Kind::File)
-        throw usageError(name, QStringLiteral("ustawienia do zapisania bierze się z pliku .dan"));
+        throw usageError(name, QStringLiteral("ustawienia do zapisania bierze się z pliku .dan (ramkę z historii "
+                                              "zapisuje zb40ctl restore)"));
 
     ModuleSettings settings = loadSettings(source, console);
     settings.OldPIN = pin.toStdString();
@@ -278,8 +334,8 @@ int runProgram(const Command &self, const QStringList &arguments, Console &conso
         return edited == frame ? kSuccess : kDiffers;
     }
 
-    const QString backup = backUp(frame, session.portName(), console);
-    return writeAndReport(session, port, edited, pin, backup, console);
+    std::optional<HistoryRecorder> entry = beginHistory(frame, edited, session.portName(), console);
+    return writeAndReport(session, edited, pin, entry, console);
 }
 
 QString restoreHelp() {
@@ -290,14 +346,16 @@ QString restoreHelp() {
         ".frame z folderu kopii) i sprawdza zapis ponownym odczytem, tak że moduł\n"
         "zawiera potem dokładnie ramkę z kopii. Kopię uszkodzoną, niepełną albo nie\n"
         "z modułu ZB40 odrzuca, zanim cokolwiek wyśle. Przed zapisem obecny stan\n"
-        "modułu też trafia do folderu kopii: %1\n"
-        "Ctrl+C w trakcie zapisu kończy go po bieżącym znaku.\n"
+        "modułu też trafia do historii programowania, w folderze:\n%1\n"
+        "Jako KOPIA służy plik .frame wpisu historii (zb40ctl history).\n"
+        "\n"
+        "%2"
         "\n"
         "Opcje:\n"
         "  -p, --port N   numer portu COM, 1–8\n"
         "      --pin PIN  obecny PIN modułu (domyślnie 5826)\n"
         "  -h, --help     ta pomoc\n")
-        .arg(shown(moduleBackupFolder()));
+        .arg(shown(moduleBackupFolder()), interruptHelp());
 }
 
 int runRestore(const Command &self, const QStringList &arguments, Console &console) {
@@ -320,21 +378,14 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
                                                        "wysłano")
                                             .arg(shown(path), why));
     };
-    if (frame.size() != qsizetype(kFrameLength))
+    if (start.size != qint64(kFrameLength))
         throw refuse(QStringLiteral("ma %1 znaków zamiast %2").arg(start.size).arg(kFrameLength));
-    if (!frame.startsWith(QByteArray(frame::kDataTag.data(), qsizetype(frame::kDataTag.size()))))
-        throw refuse(QStringLiteral("nie zaczyna się od DANE"));
-    try {
-        decodeFrame(frame.toStdString());
-    } catch (const ConversionError &e) {
-        throw refuse(QStringLiteral("nieczytelne pole %1").arg(QString::fromStdString(e.where())));
-    }
+    if (const auto problem = savedFrameProblem(frame.toStdString()))
+        throw refuse(QString::fromStdString(*problem));
 
     ModuleSession session(port, console);
     const QByteArray current = session.readFrame(pin, false);
-    // Positions 1-5 and 260-261 are never sent: the module must hold the backup's already.
-    const auto unsent = [](const QByteArray &f) { return f.left(5) + f.mid(qsizetype(frame::kLastSentPosition)); };
-    if (unsent(current) != unsent(frame))
+    if (!holdsUnsentPositionsOf(current.toStdString(), frame.toStdString()))
         throw CommandError(kFileError, QStringLiteral("Kopia %1 nie pochodzi z tego modułu: pozycje 1–5 i 260–261, "
                                                       "których zapis nie zmienia, są w module inne; do modułu nic "
                                                       "nie wysłano")
@@ -343,12 +394,12 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
         console.out << QStringLiteral("Moduł zawiera już ramkę z kopii; nic nie zapisano.\n");
         return kSuccess;
     }
-    const QString backup = backUp(current, session.portName(), console);
+    std::optional<HistoryRecorder> entry = beginHistory(current, frame, session.portName(), console);
     const QString backupPin =
         QString::fromStdString(utf8FromCp1250(frame.mid(qsizetype(frame::kModulePin.offset()),
                                                          qsizetype(frame::kModulePin.width))
                                                   .toStdString()));
-    return writeAndReport(session, port, frame, backupPin, backup, console);
+    return writeAndReport(session, frame, backupPin, entry, console);
 }
 
 } // namespace zb40::cli

@@ -10,11 +10,16 @@
 #include "link/EVaCommError.h"
 #include "link/EventLoopClock.h"
 #include "link/PortMap.h"
+#include "link/PortMapFile.h"
+#include "link/PortNames.h"
 #include "link/FrameTransactions.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <functional>
 
 namespace zb40::cli {
 
@@ -48,7 +53,47 @@ QCommandLineOption pinOption() {
 
 void failPort(const QString &message) { throw CommandError(kPortError, message); }
 
+CommandError interruptedError() {
+    return CommandError(kInterrupted, QStringLiteral("Przerwano (Ctrl+C); do modułu nic nie wysłano."));
+}
+
+namespace {
+
+// The write's steps to the progress, and the session's say on stopping it.
+class WriteSteps : public TransactionListener {
+public:
+    WriteSteps(WriteProgress &progress, std::function<void()> allSent, std::function<bool()> stop)
+        : progress_(progress), allSent_(std::move(allSent)), stop_(std::move(stop)) {}
+
+    void readStarted() override { progress_.readStarted(); }
+    void attemptUnanswered() override { progress_.attemptUnanswered(); }
+    void frameArrived(const QByteArray &state) override { progress_.frameArrived(state); }
+    void pinAccepted() override { progress_.pinAccepted(); }
+    void characterAcknowledged(int position) override { progress_.characterAcknowledged(position); }
+    void allCharactersAcknowledged() override {
+        allSent_();
+        progress_.allCharactersAcknowledged();
+    }
+    bool stopRequested() override { return stop_() || progress_.stopRequested(); }
+
+private:
+    WriteProgress &progress_;
+    std::function<void()> allSent_;
+    std::function<bool()> stop_;
+};
+
+} // namespace
+
 ModuleSession::ModuleSession(unsigned port, Console &console) : console_(console) {
+    interrupt_.setReaction([this] { onInterrupt(); });
+    // The port map's skipped lines, or that it could not be read at all, as
+    // the window and `ports` tell them: otherwise a port missing from the map
+    // would only be "Invalid port number (COMn)". Once per run.
+    static bool mapReported = false;
+    if (!mapReported && !portDirOverrides()) {
+        mapReported = true;
+        for (const QString &problem : readPortMap().problems) console_.message(QStringLiteral("uwaga: %1").arg(problem));
+    }
     try {
         comm_.SetPortNum(port);
         comm_.OpenPort();
@@ -65,8 +110,10 @@ QByteArray ModuleSession::readFrame(const QString &pin, bool settingsNeeded) {
         comm_.TakeReceived(); // whatever came before is no answer to this read
         read = FrameTransactions(comm_, clock, waiting).OdczytProcka(pin);
     } catch (const EVaCommError &e) {
+        if (portClosedByInterrupt_) throw interruptedError();
         failPort(QStringLiteral("Błąd portu %1: %2").arg(portName(), e.message()));
     }
+    endIfInterrupted();
     switch (read.result) {
     case ReadOutcome::WrongPin:
         throw CommandError(kWrongPin, QStringLiteral("Błędny kod PIN... popraw i spróbuj ponownie ! "
@@ -94,9 +141,68 @@ QByteArray ModuleSession::readFrame(const QString &pin, bool settingsNeeded) {
     return read.frame;
 }
 
-WriteOutcome ModuleSession::write(const QByteArray &frame, const QString &readBackPin, TransactionListener &listener) {
+void ModuleSession::endIfInterrupted() {
+    QCoreApplication::processEvents(); // a Ctrl+C not yet seen
+    if (interrupted()) throw interruptedError();
+}
+
+void ModuleSession::onInterrupt() {
+    const auto tell = [this](const QString &text) {
+        if (progress_) progress_->endLine();
+        console_.message(text);
+    };
+    switch (phase_) {
+    case Phase::Outside:
+        if (!portClosedByInterrupt_) {
+            portClosedByInterrupt_ = true;
+            comm_.ClosePort();
+        }
+        return;
+    case Phase::Sending:
+        if (interrupt_.count() == 1) {
+            tell(QStringLiteral("Ctrl+C: zapis zostanie dokończony i sprawdzony odczytem, żeby moduł nie został w "
+                                "trakcie zapisu; potem program się zakończy. %1 Ponowne Ctrl+C przerwie zapis od "
+                                "razu, ale moduł może wtedy wziąć następne zapytanie za dane.")
+                     .arg(undo_.isEmpty() ? QStringLiteral("Kopii stanu sprzed zapisu nie ma.")
+                                          : QStringLiteral("Stan sprzed zapisu przywróci potem: %1.").arg(undo_)));
+        } else if (interrupt_.count() == 2) {
+            tell(QStringLiteral("Ctrl+C po raz drugi: zapis zostaje przerwany po bieżącym znaku. Uwaga: moduł "
+                                "zostanie w trakcie zapisu i może wziąć następne zapytanie (także odczyt) za dane "
+                                "ramki."));
+        }
+        return;
+    case Phase::ReadingBack:
+        if (interrupt_.count() == 1) {
+            tell(QStringLiteral("Ctrl+C: wszystkie znaki są już zapisane; trwa sprawdzenie zapisu odczytem, potem "
+                                "program się zakończy. Ponowne Ctrl+C przerwie sprawdzenie."));
+        } else if (!readBackStopped_) {
+            readBackStopped_ = true;
+            portClosedByInterrupt_ = true;
+            comm_.ClosePort();
+        }
+        return;
+    }
+}
+
+WriteOutcome ModuleSession::write(const QByteArray &frame, const QString &readBackPin, WriteProgress &progress,
+                                  const QString &undo) {
+    undo_ = undo;
+    progress_ = &progress;
+    phase_ = Phase::Sending;
+    const auto outside = qScopeGuard([this] {
+        phase_ = Phase::Outside;
+        progress_ = nullptr;
+    });
+    WriteSteps steps(progress, [this] { phase_ = Phase::ReadingBack; },
+                     [this] { return phase_ == Phase::Sending && interrupt_.count() >= 2; });
     EventLoopClock clock;
-    return FrameTransactions(comm_, clock, listener).ZapisProcka(frame, readBackPin);
+    try {
+        return FrameTransactions(comm_, clock, steps).ZapisProcka(frame, readBackPin);
+    } catch (const EVaCommError &) {
+        // The read-back's port was closed by the second Ctrl+C: it did not come.
+        if (readBackStopped_) return {WriteOutcome::ReadBackDiffers, 0, {}};
+        throw;
+    }
 }
 
 } // namespace zb40::cli

@@ -4,6 +4,7 @@
 // program's clock. Every failure becomes a CommandError with its exit status
 // and a Polish message.
 #include "cli/Console.h"
+#include "cli/InterruptWatch.h"
 #include "link/TVaComm.h"
 #include "link/TransactionListener.h"
 #include "link/TransactionOutcomes.h"
@@ -16,6 +17,7 @@
 namespace zb40::cli {
 
 class CommandArguments;
+class WriteProgress;
 
 // The module PIN the window's OldPIN starts with.
 inline constexpr char kDefaultPin[] = "5826";
@@ -30,12 +32,22 @@ QString parsePin(const QString &command, const QString &text, const QString &wha
 QCommandLineOption pinOption();
 QString modulePinOf(const QString &command, const CommandArguments &args);
 
+// Ctrl+C while a session is open never leaves the port open, nor the module
+// inside a write:
+// - outside a write it closes the port at once; the transaction under way
+//   ends at its next step, and the command with "Przerwano (Ctrl+C)" and
+//   kInterrupted;
+// - during a write the first Ctrl+C lets the write finish and be read back
+//   (it says so, and what undoes the write); a second one stops the write
+//   after the character under way (WriteOutcome::Stopped), or, once every
+//   character is sent, ends the read-back at once (readBackStopped()).
 class ModuleSession {
 public:
     // Opens port n; a port error is a CommandError(kPortError).
     ModuleSession(unsigned port, Console &console);
 
     QString portName() const { return comm_.DeviceName(); }
+    unsigned portNumber() const { return comm_.PortNum(); }
 
     // The read transaction with `pin`. A refused PIN, no answer, or an answer
     // that is not a frame of settings (no "DANE" tag; with `settingsNeeded`,
@@ -44,13 +56,36 @@ public:
     QByteArray readFrame(const QString &pin, bool settingsNeeded = true);
 
     // The write transaction: `frame` positions 6-259, then the read-back with
-    // `readBackPin`. The listener sees its steps and may stop it.
-    WriteOutcome write(const QByteArray &frame, const QString &readBackPin, TransactionListener &listener);
+    // `readBackPin`. The progress sees its steps. `undo` is the command that
+    // brings back the module's memory before the write (empty: none), which
+    // the first Ctrl+C names.
+    WriteOutcome write(const QByteArray &frame, const QString &readBackPin, WriteProgress &progress,
+                       const QString &undo);
+
+    // Ctrl+C has come while the session was open.
+    bool interrupted() const { return interrupt_.interrupted(); }
+    // Ends the command when Ctrl+C has come (pending ones are taken first).
+    void endIfInterrupted();
+    // A second Ctrl+C ended the read-back of a write whose every character
+    // was acknowledged.
+    bool readBackStopped() const { return readBackStopped_; }
 
 private:
+    enum class Phase { Outside, Sending, ReadingBack };
+    void onInterrupt();
+
     Console &console_;
+    InterruptWatch interrupt_; // before the port: SIGINT is caught while the port is open
     TVaComm comm_;
+    Phase phase_ = Phase::Outside;
+    WriteProgress *progress_ = nullptr;
+    QString undo_;
+    bool portClosedByInterrupt_ = false;
+    bool readBackStopped_ = false;
 };
+
+// The end of a command that Ctrl+C interrupted outside a write.
+CommandError interruptedError();
 
 // A port error ended the command: its message and kPortError.
 [[noreturn]] void failPort(const QString &message);

@@ -3,13 +3,19 @@
 #include "cli/CommandLine.h"
 #include "cli/ExitCodes.h"
 #include "cli/ModuleSession.h"
+#include "files/RegularFile.h"
 #include "files/SettingsFile.h"
+#include "files/WholeFile.h"
+#include "core/FrameLayout.h"
+#include "core/RestoreRule.h"
 #include "core/ParameterFrame.h"
 #include "core/SettingsAfterRead.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace zb40::cli {
 
@@ -22,8 +28,33 @@ SettingsSource parseSettingsSource(const QString &command, const QString &argume
         throw usageError(command, QStringLiteral("nieznane źródło ustawień \"%1\": źródłem jest plik ustawień .dan "
                                                  "albo moduł com:N (plik o takiej nazwie: \"./%1\")")
                                       .arg(argument));
-    return {SettingsSource::Kind::File, argument, 0};
+    const bool frame = argument.endsWith(QLatin1String(".frame"), Qt::CaseInsensitive) ||
+                       argument.endsWith(QLatin1String(".zapis"), Qt::CaseInsensitive);
+    return {frame ? SettingsSource::Kind::Frame : SettingsSource::Kind::File, argument, 0};
 }
+
+namespace {
+
+ModuleSettings frameFileSettings(const QString &path) {
+    FileStart start;
+    try {
+        start = readFileStart(path, kFrameLength + 1);
+    } catch (const FileFailure &failure) {
+        throw CommandError(kFileError, QStringLiteral("Nie można odczytać pliku %1: %2")
+                                           .arg(QDir::toNativeSeparators(path), failure.reason()));
+    }
+    std::optional<std::string> problem;
+    if (start.size != qint64(kFrameLength))
+        problem = QStringLiteral("ma %1 znaków zamiast %2").arg(start.size).arg(kFrameLength).toStdString();
+    else
+        problem = savedFrameProblem(start.bytes.toStdString());
+    if (problem)
+        throw CommandError(kFileError, QStringLiteral("Plik %1 nie jest ramką modułu ZB40, którą da się pokazać (%2)")
+                                           .arg(QDir::toNativeSeparators(path), QString::fromStdString(*problem)));
+    return settingsAfterRead(decodeFrame(start.bytes.toStdString()));
+}
+
+} // namespace
 
 ModuleSettings loadSettings(const SettingsSource &source, Console &console, const QString &pin) {
     if (source.kind == SettingsSource::Kind::Module) {
@@ -31,6 +62,7 @@ ModuleSettings loadSettings(const SettingsSource &source, Console &console, cons
         return settingsAfterRead(decodeFrame(session.readFrame(pin).toStdString()));
     }
     const QString &path = source.path;
+    if (source.kind == SettingsSource::Kind::Frame) return frameFileSettings(path);
     try {
         const QFileInfo info(path);
         if (info.exists() && !info.isFile())

@@ -1,6 +1,5 @@
 #include "cli/TransactionProgress.h"
 
-#include "cli/InterruptWatch.h"
 #include "core/FrameLayout.h"
 
 namespace zb40::cli {
@@ -37,8 +36,7 @@ void ReadWaiting::attemptUnanswered() {
     if (terminal_) console_.progress(QStringLiteral("."));
 }
 
-WriteProgress::WriteProgress(Console &console, const InterruptWatch &interrupt)
-    : ReadWaiting(console), interrupt_(interrupt) {
+WriteProgress::WriteProgress(Console &console) : ReadWaiting(console) {
     elapsed_.start();
 }
 
@@ -59,7 +57,5 @@ void WriteProgress::characterAcknowledged(int position) {
 }
 
 void WriteProgress::allCharactersAcknowledged() { endLine(); }
-
-bool WriteProgress::stopRequested() { return interrupt_.interrupted(); }
 
 } // namespace zb40::cli

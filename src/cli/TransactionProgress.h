@@ -3,16 +3,13 @@
 // A read shows the window's waiting text with one "." per attempt without
 // answer, on a terminal only. A write shows, on a terminal, a bar redrawn in
 // place (the position of 254 and the time so far), otherwise one line per
-// tenth of the write; Ctrl+C (InterruptWatch) stops it after the character
-// under way.
+// tenth of the write. What Ctrl+C does to a write: ModuleSession.
 #include "cli/Console.h"
 #include "link/TransactionListener.h"
 
 #include <QElapsedTimer>
 
 namespace zb40::cli {
-
-class InterruptWatch;
 
 // The characters a write sends: frame positions 6-259.
 inline constexpr int kWrittenCharacters = 254;
@@ -28,8 +25,10 @@ public:
     void readStarted() override;
     void attemptUnanswered() override;
 
-protected:
+    // Ends the line shown, so that a message starts on a line of its own.
     void endLine();
+
+protected:
     void openLine(const QString &text);
 
     Console &console_;
@@ -41,14 +40,12 @@ private:
 
 class WriteProgress : public ReadWaiting {
 public:
-    WriteProgress(Console &console, const InterruptWatch &interrupt);
+    explicit WriteProgress(Console &console);
 
     void characterAcknowledged(int position) override;
     void allCharactersAcknowledged() override;
-    bool stopRequested() override;
 
 private:
-    const InterruptWatch &interrupt_;
     QElapsedTimer elapsed_;
     int tenthsShown_ = 0;
 };

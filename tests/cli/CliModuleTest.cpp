@@ -225,7 +225,9 @@ TEST_F(CliModuleTest, RestoreAfterABrokenWriteLeavesTheModuleAsItsBackup) {
     EXPECT_EQ(broken.err.section("\n", 3),
               QString::fromUtf8("zb40ctl: Połączenie z nadajnikiem zostało przerwane w trakcie programowania !!! (brak "
                                 "potwierdzenia znaku na pozycji 101 ramki w ciągu 2 s). Pamięć modułu mogła się zmienić; "
-                                "stan sprzed zapisu jest w kopii %1 (przywrócenie: zb40ctl restore %1 -p 1).\n")
+                                "stan sprzed zapisu jest w kopii %1 (przywrócenie: zb40ctl restore %1 -p 1). Moduł "
+                                "może jeszcze czekać na dalszą część ramki: przed następnym poleceniem odczekaj kilka "
+                                "sekund albo wyłącz i włącz moduł.\n")
                   .arg(backup));
 
     // The module holds part of the write now.
@@ -252,37 +254,140 @@ TEST_F(CliModuleTest, RestoreAfterABrokenWriteLeavesTheModuleAsItsBackup) {
     EXPECT_EQ(sim->eventCount("write request"), 2);
 }
 
-TEST_F(CliModuleTest, CtrlCStopsTheWriteAfterTheCurrentCharacterAndNamesTheBackup) {
-    startModule({"--ack-delay", "20"}, kCanonical); // about 5 s for the whole write
+// The lock files the serial port leaves while it is open ("LCK.." and the
+// device's path with "_" for "/"), wherever the system keeps them.
+QStringList lockFilesOf(const QString &device) {
+    const QString name = "LCK.." + QString(device).replace('/', '_');
+    QStringList found;
+    for (const QString &dir : {QString("/var/lock"), QString("/run/lock"), QDir::tempPath()}) {
+        const QFileInfo file(dir + '/' + name);
+        if (file.exists() && !found.contains(file.canonicalFilePath())) found << file.canonicalFilePath();
+    }
+    return found;
+}
+
+// zb40ctl program running at the module, its standard error read as it comes.
+class RunningProgram {
+public:
+    RunningProgram(const QProcessEnvironment &env, const QStringList &arguments) {
+        process.setProcessEnvironment(env);
+        process.setReadChannel(QProcess::StandardError);
+        process.start(QStringLiteral(ZB40CTL_EXECUTABLE), arguments);
+    }
+    // Waits until standard error holds `text`.
+    bool waitFor(const QByteArray &text) {
+        while (!err.contains(text) && process.waitForReadyRead(15000)) err += process.readAllStandardError();
+        return err.contains(text);
+    }
+    void interrupt() { ::kill(pid_t(process.processId()), SIGINT); }
+    // Waits for the end; the exit status, or -1 when it did not end by itself.
+    int finish() {
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) return -1;
+        err += process.readAllStandardError();
+        out = process.readAllStandardOutput();
+        return process.exitCode();
+    }
     QProcess process;
-    process.setProcessEnvironment(environment(sim->portDir()));
-    process.setReadChannel(QProcess::StandardError);
-    process.start(QStringLiteral(ZB40CTL_EXECUTABLE), {"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
     QByteArray err;
-    while (!err.contains("Programowanie: 10%") && process.waitForReadyRead(10000)) err += process.readAllStandardError();
-    ASSERT_TRUE(err.contains("Programowanie: 10%")) << err.toStdString();
-    ASSERT_EQ(process.state(), QProcess::Running);
-    ASSERT_GT(process.processId(), 0);
-    ::kill(pid_t(process.processId()), SIGINT);
-    ASSERT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 7);
-    err += process.readAllStandardError();
+    QByteArray out;
+};
+
+TEST_F(CliModuleTest, CtrlCDuringAWriteLetsItFinishSoThatAnImmediateRestoreBringsTheModuleBack) {
+    // The module keeps a write broken off open until 3 s of silence (the simulator's default).
+    startModule({"--ack-delay", "20"}, kCanonical); // about 5 s for the whole write
+    RunningProgram program(environment(sim->portDir()), {"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
+    ASSERT_TRUE(program.waitFor("Programowanie: 10%")) << program.err.toStdString();
+    EXPECT_EQ(lockFilesOf(sim->linkPath()).size(), 1); // the port is open: the check below can see a release
+    program.interrupt();
+    EXPECT_EQ(program.finish(), 130);
+
     const QStringList frames = backups(".frame");
     ASSERT_EQ(frames.size(), 1);
-    const QString message = QString::fromUtf8(err).section("zb40ctl: ", 1);
-    EXPECT_TRUE(message.startsWith(QString::fromUtf8("Przerwano (Ctrl+C) po pozycji "))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QString::fromUtf8("moduł może zawierać część zapisu.")));
-    EXPECT_TRUE(message.endsWith(QString::fromUtf8("stan sprzed zapisu jest w kopii %1/%2 (przywrócenie: zb40ctl "
-                                                   "restore %1/%2 -p 1).\n")
-                                     .arg(backupFolder(), frames.front())));
+    const QString before = backupFolder() + '/' + frames.front();
+    const QString stem = QString(frames.front()).chopped(6);
+    const QString undo = QStringLiteral("zb40ctl restore %1 -p 1").arg(before);
+    const QString err = QString::fromUtf8(program.err);
+    EXPECT_TRUE(err.contains(QString::fromUtf8(
+        "zb40ctl: Ctrl+C: zapis zostanie dokończony i sprawdzony odczytem, żeby moduł nie został w trakcie zapisu; "
+        "potem program się zakończy. Stan sprzed zapisu przywróci potem: %1. Ponowne Ctrl+C przerwie zapis od razu, "
+        "ale moduł może wtedy wziąć następne zapytanie za dane.\n").arg(undo)))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("Programowanie: 100% (254/254, ")) << err.toStdString();
+    EXPECT_TRUE(err.endsWith(QString::fromUtf8("zb40ctl: Przerwano (Ctrl+C): zapis został dokończony i sprawdzony, "
+                                               "moduł zawiera nowe ustawienia. Stan sprzed zapisu przywróci: %1.\n")
+                                 .arg(undo)))
+        << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(program.out).endsWith(QString::fromUtf8("Programowanie zakończone !\n")));
+    EXPECT_EQ(sim->eventCount("write complete"), 1);
+    EXPECT_EQ(lockFilesOf(sim->linkPath()), QStringList());
+    // The entry: the module before, the frame written, verified.
+    EXPECT_EQ(readAll(before), kCanonical);
+    EXPECT_EQ(readAll(backupFolder() + '/' + stem + ".zapis"), sim->heldFrame());
+    EXPECT_EQ(readAll(backupFolder() + '/' + stem + ".wynik"), "zweryfikowany\n");
+
+    // At once, as the message says: the module is byte for byte as before.
+    const Outcome restored = runAtModule({"restore", before, "-p", "1"});
+    EXPECT_EQ(restored.exit, 0) << restored.err.toStdString();
+    EXPECT_EQ(sim->heldFrame(), kCanonical);
+    EXPECT_EQ(sim->eventCount("write abandoned at position 6"), 0);
+}
+
+TEST_F(CliModuleTest, ASecondCtrlCStopsTheWriteAfterTheCurrentCharacterWithAWarning) {
+    startModule({"--ack-delay", "20"}, kCanonical);
+    RunningProgram program(environment(sim->portDir()), {"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
+    ASSERT_TRUE(program.waitFor("Programowanie: 10%")) << program.err.toStdString();
+    program.interrupt();
+    ASSERT_TRUE(program.waitFor("Ponowne Ctrl+C przerwie zapis od razu")) << program.err.toStdString();
+    program.interrupt();
+    EXPECT_EQ(program.finish(), 7);
+
+    const QStringList frames = backups(".frame");
+    ASSERT_EQ(frames.size(), 1);
+    const QString before = backupFolder() + '/' + frames.front();
+    const QString stem = QString(frames.front()).chopped(6);
+    const QString err = QString::fromUtf8(program.err);
+    EXPECT_TRUE(err.contains(QString::fromUtf8("zb40ctl: Ctrl+C po raz drugi: zapis zostaje przerwany po bieżącym "
+                                               "znaku. Uwaga: moduł zostanie w trakcie zapisu i może wziąć następne "
+                                               "zapytanie (także odczyt) za dane ramki.\n")))
+        << err.toStdString();
+    const QString message = err.section("zb40ctl: ", -1);
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8("Przerwano (Ctrl+C po raz drugi) po pozycji "))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QString::fromUtf8(
+        "moduł może zawierać część zapisu i wziąć następne zapytanie za dane. Pamięć modułu mogła się zmienić; stan "
+        "sprzed zapisu jest w kopii %1 (przywrócenie: zb40ctl restore %1 -p 1). Moduł może jeszcze czekać na dalszą "
+        "część ramki: przed następnym poleceniem odczekaj kilka sekund albo wyłącz i włącz moduł.\n").arg(before)))
+        << message.toStdString();
     EXPECT_EQ(sim->eventCount("write complete"), 0);
-    // The write stopped where the message says: one character past the last acknowledged.
-    const int position = message.section(' ', 4, 4).toInt();
+    EXPECT_EQ(lockFilesOf(sim->linkPath()), QStringList());
+    // The write stopped where the message and the entry say: one character past the last acknowledged.
+    const int position = message.section(' ', 7, 7).toInt();
     EXPECT_GE(position, 31);
     EXPECT_LT(position, 259);
     const QByteArray received = sim->receivedBytes();
     EXPECT_EQ(received.size() - (received.indexOf("#*ZP#") + 5), position - 5);
+    EXPECT_EQ(readAll(backupFolder() + '/' + stem + ".wynik"),
+              QStringLiteral("przerwany Ctrl+C po pozycji %1\n").arg(position).toUtf8());
+
+    // As the message advises: a few seconds' wait, then the restore brings the module back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim->log().contains("event write abandoned"); }, 10000));
+    const Outcome restored = runAtModule({"restore", before, "-p", "1"});
+    EXPECT_EQ(restored.exit, 0) << restored.err.toStdString();
+    EXPECT_EQ(sim->heldFrame(), kCanonical);
+}
+
+TEST_F(CliModuleTest, CtrlCBeforeTheWriteEndsAtOnceWithThePortClosedAndNothingSent) {
+    startModule({"--silent"}, kCanonical); // the read waits for an answer that never comes
+    RunningProgram program(environment(sim->portDir()), {"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim->eventCount("read request") >= 1; }, 10000));
+    EXPECT_EQ(lockFilesOf(sim->linkPath()).size(), 1);
+    program.interrupt();
+    EXPECT_EQ(program.finish(), 130);
+    EXPECT_EQ(QString::fromUtf8(program.err), QString::fromUtf8("zb40ctl: Przerwano (Ctrl+C); do modułu nic nie wysłano.\n"));
+    EXPECT_EQ(program.out, "");
+    EXPECT_EQ(lockFilesOf(sim->linkPath()), QStringList());
+    EXPECT_EQ(sim->eventCount("read request"), 1); // the read ended there
+    EXPECT_EQ(sim->eventCount("write request"), 0);
+    EXPECT_FALSE(QFileInfo::exists(backupFolder()));
 }
 
 TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
@@ -384,6 +489,39 @@ TEST_F(CliModuleTest, ASilentModuleAndAFrameThatIsNoSettingsEndWithNoAnswer) {
     EXPECT_EQ(untagged.err, QString::fromUtf8("zb40ctl: Błędne dane z modułu ! Spróbuj jeszcze raz (ramka bez "
                                               "znacznika DANE)\n"));
     EXPECT_FALSE(QFileInfo::exists(folder.path() + "/x.dan"));
+}
+
+TEST_F(CliModuleTest, APortIsOpenedWithThePortMapsProblemsTold) {
+    startModule({}, kCanonical);
+    // Port 1 through the map (no ZB40_PORT_DIR), after a line the map skips.
+    writeMap("9=/dev/ttyS0\n1=" + sim->linkPath().toUtf8() + "\n");
+    const QString skipped = QString::fromUtf8("zb40ctl: uwaga: %1, wiersz 1: przed \"=\" ma być numer portu od 1 do 8, a "
+                                              "jest \"9\"; wiersz pominięty\n")
+                                .arg(mapPath);
+    const QString file = folder.path() + "/modul.dan";
+    for (const QStringList &arguments : {QStringList{"read", "-p", "1", "-o", file}, QStringList{"show", "com:1"},
+                                         QStringList{"program", "-p", "1", "--dry-run", file}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.exit, 0) << o.err.toStdString();
+        EXPECT_EQ(o.err, skipped);
+    }
+    // Two modules in one command: told once.
+    const Outcome twice = run({"diff", "com:1", "com:1"});
+    EXPECT_EQ(twice.exit, 0);
+    EXPECT_EQ(twice.err, skipped);
+    // Nothing to report: nothing said.
+    writeMap("1=" + sim->linkPath().toUtf8() + "\n");
+    EXPECT_EQ(run({"show", "com:1"}).err, "");
+
+    // A map that cannot be read: said before what opening the port then gives.
+    QFile::setPermissions(mapPath, {});
+    const Outcome unreadable = run({"read", "-p", "1", "-o", file}, {}, ::geteuid() == 0); // the superuser reads it
+    EXPECT_NE(unreadable.exit, 0);
+    EXPECT_TRUE(unreadable.err.startsWith(QString::fromUtf8("zb40ctl: uwaga: Nie można odczytać pliku mapy portów %1: ")
+                                              .arg(mapPath)))
+        << unreadable.err.toStdString();
+    EXPECT_TRUE(unreadable.err.contains("; mapa pominięta\nzb40ctl: ")) << unreadable.err.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 // byte by byte here and on the module simulator's pseudo-terminal.
 #include "CliFixture.h"
 
+#include "CanonicalFrame.h"
+#include "FrameText.h"
+
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -228,9 +232,13 @@ TEST_F(CliTest, EveryCommandHasItsHelp) {
     const Outcome tool = run({"--help"});
     EXPECT_EQ(tool.exit, 0);
     EXPECT_TRUE(tool.out.startsWith(QString::fromUtf8("Użycie: zb40ctl POLECENIE"))) << tool.out.toStdString();
-    for (const char *line : {"  0  ", "  1  diff", "  2  ", "  3  ", "  4  ", "  5  ", "  6  ", "  7  "})
+    for (const char *line : {"  0    powodzenie (diff: ustawienia są równe; program --dry-run: zapis niczego\n",
+                             "  1    diff: ustawienia się różnią; program --dry-run: zapis coś by zmienił\n",
+                             "  2    ", "  3    ", "  4    ", "  5    ", "  6    ",
+                             "  7    zapis nieudany, przerwany drugim Ctrl+C albo niezgodny przy sprawdzeniu\n",
+                             "  130  przerwano (Ctrl+C), gdy moduł nie był w trakcie zapisu: przed zapisem\n"})
         EXPECT_TRUE(tool.out.contains(QString::fromUtf8(line))) << line;
-    for (const char *command : {"ports", "show", "diff", "read", "program", "restore"}) {
+    for (const char *command : {"ports", "show", "diff", "read", "program", "restore", "history"}) {
         SCOPED_TRACE(command);
         for (const char *help : {"--help", "-h"}) {
             const Outcome o = run({command, help});
@@ -240,6 +248,139 @@ TEST_F(CliTest, EveryCommandHasItsHelp) {
         }
     }
     EXPECT_TRUE(run({"ports", "--help"}).out.contains(QString::fromUtf8("Mapa portów: ") + mapPath));
+    // The exit statuses of a dry run and of Ctrl+C.
+    const QString program = run({"program", "--help"}).out;
+    EXPECT_TRUE(program.contains(QString::fromUtf8("kod\n                               wyjścia 0: nic by się nie "
+                                                   "zmieniło, 1: coś by\n                               się zmieniło\n")))
+        << program.toStdString();
+    for (const char *command : {"program", "restore"})
+        EXPECT_TRUE(run({command, "--help"}).out.contains(QString::fromUtf8(
+            "Ctrl+C w trakcie zapisu nie zostawia modułu w połowie zapisu: zapis jest\n"
+            "dokończony i sprawdzony, a komunikat podaje, jak przywrócić stan sprzed\n"
+            "zapisu (kod wyjścia 130, gdy zapis się udał). Drugie Ctrl+C przerywa zapis od\n"
+            "razu (kod 7)")))
+            << command;
+}
+
+// A history folder laid out by hand: entries of every kind, a damaged one, a stray file.
+class CliHistoryTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(backupFolder()));
+    }
+    QString backupFolder() const { return folder.path() + "/data/zb40-programator/kopie"; }
+    QString put(const QString &name, const QByteArray &bytes) { return write("data/zb40-programator/kopie/" + name, bytes); }
+
+    const QByteArray before = QByteArray::fromStdString(zb40::testing_support::canonicalFrame());
+    // Another customer's numbers: "Tel. klienta" +48605111222, "Główny tel. progr." +48601999888.
+    const QByteArray written = zb40test::withText(zb40test::withText(before, 231, "605111222"), 159, "601999888");
+};
+
+TEST_F(CliHistoryTest, HistoryListsTheEntriesNewestFirstWithTheSitesNumbers) {
+    put("2026-12-17_080000_COM12.frame", before);
+    put("2026-12-17_080000_COM12.zapis", written);
+    put("2026-12-17_080000_COM12.wynik", "brak „O”\n");
+    put("2026-12-16_101502-2_COM3.frame", before);
+    put("2026-12-16_101502-2_COM3.zapis", written);
+    put("2026-12-16_101502-2_COM3.wynik", "przerwany Ctrl+C po pozycji 57\n");
+    put("2026-12-16_101502_COM3.frame", written);
+    put("2026-12-16_101502_COM3.zapis", before);
+    put("2026-12-16_101502_COM3.wynik", "zweryfikowany\n");
+    // A backup from before the history: the numbers of the frame before.
+    put("2026-12-15_235959_COM1.frame", before);
+    put("2026-12-15_235959_COM1.dan", QByteArray(404, '\0'));
+    // A truncated frame written, and a stray file: told, the rest listed.
+    put("2026-12-14_090000_COM2.frame", before);
+    put("2026-12-14_090000_COM2.zapis", written.left(100));
+    put("notatki.txt", "ul. Polna 3\n");
+    const QString f = backupFolder();
+
+    const Outcome o = run({"history"});
+    EXPECT_EQ(o.out, QString::fromUtf8(
+                         "Data i czas          Port   Wynik                           Tel. klienta  Główny tel. progr.  Wpis\n"
+                         "2026-12-17 08:00:00  COM12  brak „O”                        +48605111222  +48601999888        %1/2026-12-17_080000_COM12.frame\n"
+                         "2026-12-16 10:15:02  COM3   przerwany Ctrl+C po pozycji 57  +48605111222  +48601999888        %1/2026-12-16_101502-2_COM3.frame\n"
+                         "2026-12-16 10:15:02  COM3   zweryfikowany                   +48605000000  +48601000310        %1/2026-12-16_101502_COM3.frame\n"
+                         "2026-12-15 23:59:59  COM1   nieznany                        +48605000000  +48601000310        %1/2026-12-15_235959_COM1.frame\n"
+                         "2026-12-14 09:00:00  COM2   nieznany                                                          %1/2026-12-14_090000_COM2.frame\n")
+                         .arg(f));
+    EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: uwaga: %1/notatki.txt w folderze historii nie jest plikiem wpisu historii "
+                                       "programowania\n"
+                                       "zb40ctl: uwaga: Plik %1/2026-12-14_090000_COM2.zapis (ramka zapisana) jest "
+                                       "uszkodzony: ma 100 znaków zamiast 261\n")
+                         .arg(f));
+    EXPECT_EQ(o.exit, 3);
+
+    const Outcome json = run({"history", "--json"});
+    EXPECT_EQ(json.exit, 3);
+    const QJsonDocument doc = QJsonDocument::fromJson(json.out.toUtf8());
+    ASSERT_TRUE(doc.isArray()) << json.out.toStdString();
+    ASSERT_EQ(doc.array().size(), 5);
+    const QJsonObject newest = doc.array().at(0).toObject();
+    EXPECT_EQ(newest.value("stem").toString(), "2026-12-17_080000_COM12");
+    EXPECT_EQ(newest.value("time").toString(), "2026-12-17T08:00:00");
+    EXPECT_EQ(newest.value("port").toString(), "COM12");
+    EXPECT_EQ(newest.value("outcome").toString(), "NoReadyAnswer");
+    EXPECT_TRUE(newest.value("position").isNull());
+    EXPECT_EQ(newest.value("MaskEditKlient").toString(), "+48605111222");
+    EXPECT_EQ(newest.value("MaskEdit2").toString(), "+48601999888");
+    EXPECT_EQ(newest.value("frameBefore").toString(), f + "/2026-12-17_080000_COM12.frame");
+    EXPECT_EQ(newest.value("frameWritten").toString(), f + "/2026-12-17_080000_COM12.zapis");
+    const QJsonObject stopped = doc.array().at(1).toObject();
+    EXPECT_EQ(stopped.value("outcome").toString(), "Stopped");
+    EXPECT_EQ(stopped.value("position").toInt(), 57);
+    const QJsonObject legacy = doc.array().at(3).toObject();
+    EXPECT_EQ(legacy.value("outcome").toString(), "Unknown");
+    EXPECT_TRUE(legacy.value("frameWritten").isNull());
+
+    // Nothing was changed: the stray file and the damaged entry stay.
+    EXPECT_EQ(QDir(f).entryList(QDir::Files).size(), 14);
+}
+
+TEST_F(CliHistoryTest, AnEmptyOrMissingHistoryIsSaidSo) {
+    QDir(backupFolder()).removeRecursively();
+    const Outcome missing = run({"history"});
+    EXPECT_EQ(missing.exit, 0);
+    EXPECT_EQ(missing.out, QString::fromUtf8("Historia programowania jest pusta.\n"));
+    EXPECT_EQ(missing.err, "");
+    EXPECT_EQ(run({"history", "--json"}).out, "[\n]\n");
+    EXPECT_EQ(run({"history", "extra"}).exit, 2);
+}
+
+TEST_F(CliHistoryTest, ShowAndDiffTakeAnEntrysFrames) {
+    put("2026-12-16_101502_COM3.frame", before);
+    put("2026-12-16_101502_COM3.zapis", written);
+    const QString f = backupFolder();
+    const Outcome changed = run({"diff", f + "/2026-12-16_101502_COM3.frame", f + "/2026-12-16_101502_COM3.zapis"});
+    EXPECT_EQ(changed.exit, 1);
+    EXPECT_EQ(changed.out, QString::fromUtf8("Główny tel. progr.: +48601000310 → +48601999888\n"
+                                             "Tel. klienta: +48605000000 → +48605111222\n"));
+    EXPECT_EQ(changed.err, "");
+    const Outcome shown = run({"show", f + "/2026-12-16_101502_COM3.zapis"});
+    EXPECT_EQ(shown.exit, 0);
+    EXPECT_TRUE(shown.out.startsWith(QString::fromUtf8("Dane modułu ZB40\n  Główny tel. progr.: +48601999888\n")))
+        << shown.out.toStdString();
+
+    // Frames that are not whole, not a module's, or do not decode: one message each, nothing shown.
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"krotka.frame", before.left(100), "ma 100 znaków zamiast 261"},
+        {"obca.zapis", zb40test::withText(before, 1, "INNE"), "nie zaczyna się od DANE"},
+        {"zepsuta.frame", zb40test::withText(before, 140, "G1"), "nieczytelne pole CzasPol 140-141"},
+    };
+    for (const Case &c : cases) {
+        const QString path = put(c.name, c.bytes);
+        const Outcome o = run({"show", path});
+        EXPECT_EQ(o.exit, 3) << c.name;
+        EXPECT_EQ(o.out, "") << c.name;
+        EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: Plik %1 nie jest ramką modułu ZB40, którą da się pokazać (%2)\n")
+                             .arg(path, QString::fromUtf8(c.why)));
+    }
 }
 
 // The port lines of `ports` (those before the list of other devices).

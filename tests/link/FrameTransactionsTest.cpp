@@ -245,4 +245,47 @@ TEST_F(FrameTransactionsTest, LineLostMidWriteEndsItWithOneError) {
     EXPECT_EQ(lost, 1);
 }
 
+// The installer stops a write after position 100 (zb40ctl's second Ctrl+C).
+class StoppingListener : public RecordingListener {
+public:
+    StoppingListener(std::function<qint64()> now, int stopAfter) : RecordingListener(std::move(now)), stopAfter_(stopAfter) {}
+    bool stopRequested() override { return lastPosition() == stopAfter_; }
+
+private:
+    int stopAfter_;
+};
+
+TEST_F(FrameTransactionsTest, AWriteBrokenOffTakesTheNextReadRequestsAsFrameDataUntilThreeSecondsOfSilence) {
+    connectModule();
+    const QByteArray written = withText(builtIn, 6, QByteArray(254, 'w'));
+    StoppingListener stopping([this] { return elapsedMs(); }, 100);
+    FrameTransactions stopped(*module, *clock, stopping);
+    const WriteOutcome write = stopped.ZapisProcka(written, pin);
+    ASSERT_EQ(write.result, WriteOutcome::Stopped);
+    ASSERT_EQ(write.position, 100);
+
+    // Read at once: each attempt's request is stored at the next positions and
+    // acknowledged character by character, never answered with a frame.
+    const ReadOutcome read = transactions->OdczytProcka(pin);
+    EXPECT_EQ(read.result, ReadOutcome::NoAnswer);
+    EXPECT_EQ(module->eventCount("read request"), 0);
+    EXPECT_EQ(module->heldFrame(), builtIn); // nothing stored while the write is open
+
+    // The read ended about 1.75 s after its last request (the answer wait, then
+    // the pause before the next attempt). 2.75 s after it the write is still open ...
+    module->advanceTo(module->now() + std::chrono::milliseconds(1000));
+    EXPECT_EQ(module->eventCount("write abandoned at position 173"), 0);
+    // ... after 3 s it has ended, and the memory keeps what it stored: 6-100 written, 101-172 the twelve requests.
+    module->advanceTo(module->now() + std::chrono::milliseconds(500));
+    EXPECT_EQ(module->eventCount("write abandoned at position 173"), 1);
+    const QByteArray damaged = builtIn.left(5) + QByteArray(95, 'w') + QByteArray("#*OD#\n").repeated(12) + builtIn.mid(172);
+    ASSERT_EQ(damaged.size(), 261);
+    EXPECT_EQ(module->heldFrame(), damaged);
+
+    // In command mode again: a read gets that memory (its PIN at 12-15 is "wwww" now).
+    const ReadOutcome after = transactions->OdczytProcka(QStringLiteral("wwww"));
+    EXPECT_EQ(after.result, ReadOutcome::Frame);
+    EXPECT_EQ(after.frame, damaged);
+}
+
 } // namespace

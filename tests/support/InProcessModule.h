@@ -53,8 +53,8 @@ public:
     // hang-up that is due takes the line (lineLost).
     void advanceTo(TimePoint t);
 
-    // The frame the module holds: its start frame, or what its last complete
-    // write stored.
+    // The frame the module holds: its start frame, or what its last write
+    // stored (complete, or left open until the module gave up waiting).
     QByteArray heldFrame() const { return QByteArray::fromStdString(held_); }
     // Every byte the module has received, in order.
     const QByteArray &receivedBytes() const { return moduleReceived_; }

@@ -95,8 +95,10 @@ std::optional<ModuleProtocol::Clock::time_point> ModuleProtocol::idleDeadline() 
 void ModuleProtocol::idle(Clock::time_point now) {
     const auto deadline = idleDeadline();
     if (!deadline || now < *deadline) return;
+    // What the write put into the memory stays there.
     writing_ = false;
     log_.event("write abandoned at position " + std::to_string(nextPosition_));
+    line_.frameStored(frame_);
 }
 
 } // namespace zb40sim

@@ -2,6 +2,11 @@
 // How the simulated module answers, independent of the pseudo-terminal:
 // command mode waits for "#*OD#\n" (send the frame) and "#*ZP#" (answer, then
 // write mode); write mode takes frame positions 6..259 one byte at a time.
+//
+// A write broken off stays open: whatever comes next (a read request, a new
+// write request) is stored as the next frame positions and acknowledged, as a
+// real module must take it, until writeIdle passes without a byte. Then the
+// module is back in command mode, its memory holding what the write stored.
 #include "SimLog.h"
 
 #include <chrono>
@@ -21,7 +26,7 @@ struct ModuleBehaviour {
     int hangupAfter = -1;       // close the line after receiving this frame position
     int hangupAtRead = -1;      // close the line when this read request (1 = the first) arrives
     int faultyWrites = -1;      // the write faults above hit only this many writes (-1: every write)
-    std::chrono::milliseconds writeIdle{3000}; // back to command mode after this long without data
+    std::chrono::milliseconds writeIdle{3000}; // a write left open ends after this long without data
 };
 
 // What the protocol does to the outside world.

@@ -55,11 +55,14 @@ Options:
                         arrives (1 = the first), instead of answering it
   --faulty-writes N     --stop-ack-after, --readback-diff and --hangup-after
                         hit only the first N writes; later ones go well
-  --write-idle MS       inactivity that ends write mode (default 3000)
+  --write-idle MS       inactivity that ends write mode (default 3000); until
+                        then a write broken off stays open and stores every
+                        byte that comes, a read request too, as frame data
   --log FILE            append one line per event: "rx <bytes>", "tx <bytes>"
                         (escaped as above), "event <text>"
-  --save FILE           write the stored frame to FILE at start and after each
-                        complete write (replaced atomically)
+  --save FILE           write the stored frame to FILE at start, after each
+                        complete write and when a write left open ends
+                        (replaced atomically)
   --help                this text
 )";
 }
