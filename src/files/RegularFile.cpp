@@ -7,11 +7,8 @@
 
 namespace zb40 {
 
-namespace {
-
 using platform::PathKind;
 
-// What the file is, for the installer, when it is not a regular file.
 QString notRegularReason(PathKind kind) {
     const char *what = kind == PathKind::Folder            ? "katalog"
                        : kind == PathKind::Fifo            ? "kolejka FIFO"
@@ -22,6 +19,8 @@ QString notRegularReason(PathKind kind) {
                                                            : "plik nieznanego rodzaju";
     return QStringLiteral("to nie jest zwykły plik, tylko ") + QString::fromUtf8(what);
 }
+
+namespace {
 
 void requireRegular(const FileState &state) {
     if (state.kind != PathKind::RegularFile) throw FileFailure(0, notRegularReason(state.kind));

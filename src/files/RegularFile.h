@@ -37,6 +37,10 @@ private:
 using platform::FileHandle;
 using platform::FileState;
 
+// What the installer is told about a path that names something other than a
+// regular file ("to nie jest zwykły plik, tylko katalog").
+QString notRegularReason(platform::PathKind kind);
+
 // The path as the platform layer takes it (UTF-8).
 std::string nativePath(const QString &path);
 

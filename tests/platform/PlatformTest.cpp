@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -192,6 +194,45 @@ TEST(PathKinds, ReservedDeviceNamesOfWindows) {
     for (const Case &c : cases) EXPECT_EQ(isReservedDeviceName(c.path), c.reserved) << c.path;
 }
 
+// Every spelling of a reserved name counts, and any other letter, digit or
+// dot-free neighbour makes an ordinary name of it.
+TEST(PathKinds, EverySpellingOfAReservedNameAndNoNeighbourOfOne) {
+    std::vector<std::string> stems = {"CON", "PRN", "AUX", "NUL"};
+    for (char n = '1'; n <= '9'; ++n) {
+        stems.push_back(std::string("COM") + n);
+        stems.push_back(std::string("LPT") + n);
+    }
+    const std::string extensions[] = {"", ".dan", ".txt.dan", ".", " .x", "  .dan"};
+    const std::string folders[] = {"", "C:\\Dane\\", "C:/Dokumenty/Łódź/", "..\\"};
+    std::mt19937 random(20261216);
+    int checked = 0;
+    for (const std::string &stem : stems) {
+        for (unsigned cases = 0; cases < (1u << stem.size()); ++cases) {
+            std::string spelled = stem;
+            for (std::size_t i = 0; i < spelled.size(); ++i)
+                if ((cases >> i) & 1u) spelled[i] = char(std::tolower(static_cast<unsigned char>(spelled[i])));
+            for (const std::string &extension : extensions) {
+                const std::string path = folders[random() % std::size(folders)] + spelled + extension;
+                EXPECT_TRUE(isReservedDeviceName(path)) << path;
+                ++checked;
+            }
+        }
+        // One more character anywhere in the stem, or one less, and it is an ordinary name.
+        const std::string extra = "A0_9zż";
+        for (std::size_t at = 0; at <= stem.size(); ++at) {
+            for (const char c : extra) {
+                const std::string longer = stem.substr(0, at) + c + stem.substr(at);
+                EXPECT_FALSE(isReservedDeviceName(longer + ".dan")) << longer;
+            }
+            if (at < stem.size()) {
+                const std::string shorter = stem.substr(0, at) + stem.substr(at + 1);
+                EXPECT_FALSE(isReservedDeviceName(shorter)) << shorter;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
 TEST(PathKinds, AnOpenHandleTellsWhatItIs) {
     Folder folder;
     writeFile(folder.file("plik.dan"), "0123456789");
@@ -314,6 +355,66 @@ TEST(Writes, AReplacementThatFailsPartWayLeavesTheOldFileWholeAndNothingBeside) 
         EXPECT_EQ(readFile(target), oldBytes);
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"ustawienia.dan"});
     }
+}
+
+// Random contents on disks with random room: a replacement either leaves
+// exactly the new bytes or, when the disk fills before the end, the old ones,
+// and never anything beside.
+TEST(Writes, AReplacementLeavesEitherTheNewFileOrTheOldOneWhole) {
+    std::mt19937 random(404);
+    const auto bytes = [&](std::size_t size) {
+        std::string text(size, '\0');
+        for (char &c : text) c = char(random() % 256);
+        return text;
+    };
+    Folder folder;
+    const std::string target = folder.file("ustawienia.dan");
+    std::string current = bytes(404);
+    writeFile(target, current);
+    int replaced = 0;
+    int refused = 0;
+    for (int round = 0; round < 40; ++round) {
+        const std::string next = bytes(random() % 3 == 0 ? random() % 4 : random() % 70000);
+        const std::size_t room = random() % 2 == 0 ? next.size() + random() % 10 : random() % (next.size() + 1);
+        FailingDisk disk(room, 0);
+        DiskWritesOverride onThatDisk(disk);
+        const bool fits = room >= next.size();
+        try {
+            FileReplacement(target).commit(next.data(), next.size());
+            EXPECT_TRUE(fits) << "room " << room << " for " << next.size();
+            current = next;
+            ++replaced;
+        } catch (const SystemFailure &failure) {
+            EXPECT_FALSE(fits) << "room " << room << " for " << next.size();
+            EXPECT_EQ(failure.code(), kDiskFull);
+            ++refused;
+        }
+        ASSERT_EQ(readFile(target), current) << "round " << round;
+        ASSERT_EQ(folder.entries(), std::vector<std::string>{"ustawienia.dan"}) << "round " << round;
+    }
+    EXPECT_GT(replaced, 5);
+    EXPECT_GT(refused, 5);
+}
+
+// Writes in place at random places match the same writes on a copy in memory.
+TEST(Writes, InPlaceWritesAtRandomPlacesMatchTheSameWritesInMemory) {
+    std::mt19937 random(261);
+    Folder folder;
+    const std::string path = folder.file("plik.dan");
+    std::string model(5000, 'a');
+    writeFile(path, model);
+    FileHandle file = FileHandle::open(path, Access::ReadWrite);
+    for (int round = 0; round < 60; ++round) {
+        const std::size_t offset = random() % model.size();
+        const std::size_t size = 1 + random() % std::min<std::size_t>(300, model.size() - offset);
+        std::string piece(size, '\0');
+        for (char &c : piece) c = char('A' + random() % 26);
+        writeAllAndSync(file, piece.data(), piece.size(), std::int64_t(offset));
+        model.replace(offset, size, piece);
+    }
+    EXPECT_EQ(readAll(file), model);
+    file.close();
+    EXPECT_EQ(readFile(path), model);
 }
 
 TEST(Writes, AFolderThatIsMissingTakesNoReplacement) {
