@@ -1,11 +1,13 @@
 #pragma once
-// The single-instance marker "ApplicationTestMap": an exclusive kernel lock
-// (flock) on a file of that name in the user's runtime folder, held for the
-// whole run. A second start of the same user finds the lock taken. The kernel
-// drops the lock when the holder ends in any way, a kill included, so no
-// guess about stale files or process numbers is ever needed; a clean end also
-// removes the file.
-#include <QByteArray>
+// The single-instance marker "ApplicationTestMap", held for the whole run
+// (platform/InstanceMarker.h): on Windows the named file mapping of that name,
+// which a start of the original program beside this one finds as well; on
+// other systems an exclusive kernel lock (flock) on a file of that name in the
+// user's runtime folder. A second start of the same user finds it taken. It
+// ceases to exist when the holder ends in any way, a kill included; a clean
+// end also removes the lock file.
+#include "platform/InstanceMarker.h"
+
 #include <QString>
 
 namespace zb40 {
@@ -22,16 +24,13 @@ public:
     bool acquire();
 
     // True while this object holds the marker.
-    bool isHeld() const { return fd_ >= 0; }
+    bool isHeld() const { return marker_.isHeld(); }
 
-    // Full path of the marker file.
+    // Full path of the lock file (not on Windows, where the marker is no file).
     static QString path();
 
 private:
-    void release();
-
-    int fd_ = -1;
-    QByteArray heldName_;
+    platform::InstanceMarker marker_;
 };
 
 } // namespace zb40

@@ -1,35 +1,29 @@
 #include "files/RegularFile.h"
 
-#include "files/DiskWrites.h"
+#include "platform/DiskWrites.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 
-#include <cerrno>
-#include <cstring>
-#include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace zb40 {
+
+using platform::PathKind;
+
+QString notRegularReason(PathKind kind) {
+    const char *what = kind == PathKind::Folder            ? "katalog"
+                       : kind == PathKind::Fifo            ? "kolejka FIFO"
+                       : kind == PathKind::CharacterDevice ? "urządzenie znakowe"
+                       : kind == PathKind::BlockDevice     ? "urządzenie blokowe"
+                       : kind == PathKind::Device          ? "urządzenie"
+                       : kind == PathKind::Socket          ? "gniazdo"
+                                                           : "plik nieznanego rodzaju";
+    return QStringLiteral("to nie jest zwykły plik, tylko ") + QString::fromUtf8(what);
+}
 
 namespace {
 
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// What the file is, for the installer, when it is not a regular file.
-QString notRegularReason(mode_t mode) {
-    const char *kind = S_ISDIR(mode)    ? "katalog"
-                       : S_ISFIFO(mode) ? "kolejka FIFO"
-                       : S_ISCHR(mode)  ? "urządzenie znakowe"
-                       : S_ISBLK(mode)  ? "urządzenie blokowe"
-                       : S_ISSOCK(mode) ? "gniazdo"
-                                        : "plik nieznanego rodzaju";
-    return QStringLiteral("to nie jest zwykły plik, tylko ") + QString::fromUtf8(kind);
-}
-
-void requireRegular(const struct stat &state) {
-    if (!S_ISREG(state.st_mode)) throw FileFailure(0, notRegularReason(state.st_mode));
+void requireRegular(const FileState &state) {
+    if (state.kind != PathKind::RegularFile) throw FileFailure(0, notRegularReason(state.kind));
 }
 
 } // namespace
@@ -37,70 +31,60 @@ void requireRegular(const struct stat &state) {
 FileFailure::FileFailure(int error, const QString &reason)
     : std::runtime_error(reason.toStdString()), error_(error), reason_(reason) {}
 
-FileFailure::FileFailure(int error) : FileFailure(error, systemReason(error)) {}
+FileFailure::FileFailure(int error) : FileFailure(error, QString::fromUtf8(platform::systemErrorText(error))) {}
 
-FileHandle::~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
+std::string nativePath(const QString &path) {
+#ifdef Q_OS_WIN
+    return path.toStdString(); // UTF-8, which the platform layer widens
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
 }
 
-FileHandle::FileHandle(FileHandle &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-FileHandle &FileHandle::operator=(FileHandle &&other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
+FileState regularFileState(const std::string &path) {
+    FileState state;
+    try {
+        state = platform::pathState(path);
+    } catch (const platform::SystemFailure &failure) {
+        throw FileFailure(failure.code());
     }
-    return *this;
-}
-
-void FileHandle::close() {
-    // The descriptor is gone after close(2) whatever it returns.
-    if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) throw FileFailure(errno);
-}
-
-QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
-
-struct stat regularFileState(const QByteArray &path) {
-    struct stat state {};
-    if (path.isEmpty()) throw FileFailure(ENOENT);
-    if (::stat(path.constData(), &state) != 0) throw FileFailure(errno);
     requireRegular(state);
     return state;
 }
 
-FileHandle openRegularFile(const QByteArray &path, int access, struct stat &state) {
+FileHandle openRegularFile(const std::string &path, platform::Access access, FileState &state) {
     state = regularFileState(path);
-    FileHandle file(::open(path.constData(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd() < 0) throw FileFailure(errno);
-    if (::fstat(file.fd(), &state) != 0) throw FileFailure(errno);
-    requireRegular(state);
-    return file;
+    try {
+        FileHandle file = FileHandle::open(path, access);
+        state = file.state();
+        requireRegular(state);
+        return file;
+    } catch (const platform::SystemFailure &failure) {
+        throw FileFailure(failure.code());
+    }
 }
 
-std::size_t readStart(int fd, void *data, std::size_t size) {
+std::size_t readStart(const FileHandle &file, void *data, std::size_t size) {
     auto *bytes = static_cast<char *>(data);
     std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd, bytes + got, size - got, off_t(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += std::size_t(n);
+    try {
+        while (got < size) {
+            const std::size_t n = file.readAt(bytes + got, size - got, std::int64_t(got));
+            if (n == 0) break;
+            got += n;
+        }
+    } catch (const platform::SystemFailure &) {
+        // A read error ends the reading; what was read counts.
     }
     return got;
 }
 
-void writeAndSync(int fd, const void *data, std::size_t size, off_t offset) {
-    const auto *bytes = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t n = diskWrites().pwrite(fd, bytes, size, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw FileFailure(errno);
-        if (n == 0) throw FileFailure(ENOSPC); // the disk takes nothing more
-        bytes += n;
-        size -= std::size_t(n);
-        offset += n;
+void writeAndSync(FileHandle &file, const void *data, std::size_t size, std::int64_t offset) {
+    try {
+        platform::writeAllAndSync(file, data, size, offset);
+    } catch (const platform::SystemFailure &failure) {
+        throw FileFailure(failure.code());
     }
-    if (diskWrites().fdatasync(fd) != 0) throw FileFailure(errno);
 }
 
 } // namespace zb40

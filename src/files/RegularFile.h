@@ -1,19 +1,20 @@
 #pragma once
-// Regular files for loads and saves, through the system's own calls.
+// Regular files for loads and saves, through the platform layer.
 //
 // Only regular files are opened: a FIFO, a device, a folder or a socket under
-// a settings file's name is refused before it is opened, and every open adds
-// O_NONBLOCK, so one put there between the check and the open cannot make the
-// program wait either (the type is checked again on the open file). Writes go
-// through diskWrites() and count as done only when every byte was taken.
-#include <QByteArray>
+// a settings file's name (on Windows also a reserved device name such as
+// "NUL.dan") is refused before it is opened, and no open ever waits, so one
+// put there between the check and the open cannot make the program wait
+// either (the type is checked again on the open file). Writes go through
+// platform::diskWrites() and count as done only when every byte was taken.
+#include "platform/NativeFile.h"
+
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
-
-#include <sys/stat.h>
-#include <sys/types.h>
+#include <string>
 
 namespace zb40 {
 
@@ -22,7 +23,7 @@ namespace zb40 {
 class FileFailure : public std::runtime_error {
 public:
     FileFailure(int error, const QString &reason);
-    // The system's own text for `error` (strerror).
+    // The system's own text for `error` (platform::systemErrorText).
     explicit FileFailure(int error);
 
     int error() const { return error_; }
@@ -33,44 +34,31 @@ private:
     QString reason_;
 };
 
-// An open file descriptor, closed with the object.
-class FileHandle {
-public:
-    FileHandle() = default;
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle();
-    FileHandle(FileHandle &&other) noexcept;
-    FileHandle &operator=(FileHandle &&other) noexcept;
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
+using platform::FileHandle;
+using platform::FileState;
 
-    int fd() const { return fd_; }
-    // Closes the file now. Throws FileFailure when the system reports an
-    // error on closing (some file systems only say then that a write failed).
-    void close();
+// What the installer is told about a path that names something other than a
+// regular file ("to nie jest zwykły plik, tylko katalog").
+QString notRegularReason(platform::PathKind kind);
 
-private:
-    int fd_ = -1;
-};
-
-// The path as the system takes it.
-QByteArray nativePath(const QString &path);
+// The path as the platform layer takes it (UTF-8).
+std::string nativePath(const QString &path);
 
 // The state of the file `path` names (symbolic links followed). Throws
-// FileFailure when it cannot be found out (ENOENT: there is no such file) or
-// names something other than a regular file.
-struct stat regularFileState(const QByteArray &path);
+// FileFailure when it cannot be found out (platform::isFileMissing(error()):
+// there is no such file) or names something other than a regular file.
+FileState regularFileState(const std::string &path);
 
-// Opens the regular file `path` with `access` (O_RDONLY or O_RDWR), never
-// waiting; `state` receives its state. Throws FileFailure.
-FileHandle openRegularFile(const QByteArray &path, int access, struct stat &state);
+// Opens the regular file `path` with `access`, never waiting; `state`
+// receives its state. Throws FileFailure.
+FileHandle openRegularFile(const std::string &path, platform::Access access, FileState &state);
 
 // Reads up to `size` bytes from the start of the file; a read error ends the
 // reading early. Returns the count read.
-std::size_t readStart(int fd, void *data, std::size_t size);
+std::size_t readStart(const FileHandle &file, void *data, std::size_t size);
 
 // Writes all `size` bytes at `offset`, then has them put on the disk.
 // Throws FileFailure when a write or the sync fails.
-void writeAndSync(int fd, const void *data, std::size_t size, off_t offset);
+void writeAndSync(FileHandle &file, const void *data, std::size_t size, std::int64_t offset);
 
 } // namespace zb40

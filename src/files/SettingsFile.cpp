@@ -1,28 +1,25 @@
 #include "files/SettingsFile.h"
 
-#include "files/FileReplacement.h"
 #include "files/RegularFile.h"
+#include "platform/DiskWrites.h"
+#include "platform/FileReplacement.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace zb40 {
 
 namespace {
 
-constexpr off_t kRecordLength = off_t(kRecordSize);
+constexpr std::int64_t kRecordLength = std::int64_t(kRecordSize);
 
 QString shownPath(const QString &path) { return QDir::toNativeSeparators(path); }
 
 // The file a save changes: a symbolic link stays, the file it names is saved.
-QByteArray savedFile(const QString &path) {
+std::string savedFile(const QString &path) {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return nativePath(canonical.isEmpty() ? path : canonical);
 }
@@ -30,41 +27,49 @@ QByteArray savedFile(const QString &path) {
 // Puts the record over the start of the open file, which holds `oldLength`
 // bytes. When that fails, the bytes it held there go back (on blocks the file
 // already has) and a file shorter than the record is cut back to its length.
-void writeInPlace(const FileHandle &file, const SettingsRecordBytes &record, off_t oldLength) {
+void writeInPlace(FileHandle &file, const SettingsRecordBytes &record, std::int64_t oldLength) {
     SettingsRecordBytes old{};
-    const std::size_t kept = readStart(file.fd(), old.data(), std::size_t(std::min(oldLength, kRecordLength)));
-    if (off_t(kept) < std::min(oldLength, kRecordLength)) throw FileFailure(EIO);
+    const std::size_t kept = readStart(file, old.data(), std::size_t(std::min(oldLength, kRecordLength)));
+    if (std::int64_t(kept) < std::min(oldLength, kRecordLength))
+        throw FileFailure(platform::systemCode(platform::Failure::InputOutput));
     try {
-        writeAndSync(file.fd(), record.data(), kRecordSize, 0);
+        writeAndSync(file, record.data(), kRecordSize, 0);
     } catch (const FileFailure &) {
         try {
-            writeAndSync(file.fd(), old.data(), kept, 0);
+            writeAndSync(file, old.data(), kept, 0);
         } catch (const FileFailure &) {
             // Nothing more can be done; the first failure is the one reported.
         }
-        if (oldLength < kRecordLength && ::ftruncate(file.fd(), oldLength) == 0) ::fdatasync(file.fd());
+        if (oldLength < kRecordLength) {
+            try {
+                file.resize(oldLength);
+                platform::diskWrites().sync(file);
+            } catch (const platform::SystemFailure &) {
+                // As above: the first failure is the one reported.
+            }
+        }
         throw;
     }
 }
 
-void saveRecord(const QByteArray &target, const SettingsRecordBytes &record) {
-    struct stat state {};
+void saveRecord(const std::string &target, const SettingsRecordBytes &record) {
+    FileState state;
     FileHandle file;
     try {
-        file = openRegularFile(target, O_RDWR, state);
+        file = openRegularFile(target, platform::Access::ReadWrite, state);
     } catch (const FileFailure &failure) {
-        if (failure.error() != ENOENT) throw;
-        FileReplacement(target).commit(record.data(), kRecordSize); // a new file
+        if (!platform::isFileMissing(failure.error())) throw;
+        platform::FileReplacement(target).commit(record.data(), kRecordSize); // a new file
         return;
     }
-    if (state.st_size >= kRecordLength) return writeInPlace(file, record, state.st_size);
+    if (state.size >= kRecordLength) return writeInPlace(file, record, state.size);
 
-    std::optional<FileReplacement> replacement;
+    std::optional<platform::FileReplacement> replacement;
     try {
         replacement.emplace(target);
-    } catch (const FileFailure &) {
+    } catch (const platform::SystemFailure &) {
         // The folder takes no new file (a shared folder with a writable file).
-        return writeInPlace(file, record, state.st_size);
+        return writeInPlace(file, record, state.size);
     }
     replacement->takeOverFrom(state);
     replacement->commit(record.data(), kRecordSize);
@@ -91,23 +96,26 @@ QString SettingsFileError::message() const { return QString::fromUtf8(what()); }
 
 RecordReading loadSettingsFile(const QString &path) {
     try {
-        struct stat state {};
-        const FileHandle file = openRegularFile(nativePath(path), O_RDONLY, state);
+        FileState state;
+        const FileHandle file = openRegularFile(nativePath(path), platform::Access::Read, state);
         // Whatever can be read of the record counts; a read error ends it early.
         SettingsRecordBytes buffer{};
-        const std::size_t got = readStart(file.fd(), buffer.data(), kRecordSize);
+        const std::size_t got = readStart(file, buffer.data(), kRecordSize);
         return decodeRecord(buffer.data(), got);
     } catch (const FileFailure &failure) {
-        throw SettingsFileError(SettingsFileError::Operation::Load, path, failure.reason(), failure.error() == ENOENT);
+        throw SettingsFileError(SettingsFileError::Operation::Load, path, failure.reason(),
+                                platform::isFileMissing(failure.error()));
     }
 }
 
 void saveSettingsFile(const QString &path, const ModuleSettings &settings) {
     try {
-        if (path.isEmpty()) throw FileFailure(ENOENT);
+        if (path.isEmpty()) throw FileFailure(platform::systemCode(platform::Failure::FileMissing));
         saveRecord(savedFile(path), encodeRecord(settings));
     } catch (const FileFailure &failure) {
         throw SettingsFileError(SettingsFileError::Operation::Save, path, failure.reason());
+    } catch (const platform::SystemFailure &failure) {
+        throw SettingsFileError(SettingsFileError::Operation::Save, path, FileFailure(failure.code()).reason());
     }
 }
 

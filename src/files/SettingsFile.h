@@ -13,7 +13,7 @@
 //    stop it, and the bytes after the record are never read or moved, however
 //    many there are. Should the write fail all the same, the old bytes are
 //    written back.
-//  - through a new file beside it that then replaces it (FileReplacement.h),
+//  - through a new file beside it that then replaces it (platform/FileReplacement.h),
 //    for a new file and for one shorter than the record. When the folder takes
 //    no new file, an existing short file is written in place instead, and on a
 //    failure cut back to its old bytes.

@@ -2,6 +2,7 @@
 // something other than a regular file under a settings file's name, a huge
 // sparse file, and a folder that takes no new file beside a writable one.
 #include "files/DiskWrites.h"
+#include "files/RegularFile.h"
 #include "files/SettingsFile.h"
 
 #include "FifoWatchdog.h"
@@ -290,6 +291,22 @@ TEST_F(SettingsFileSafetyTest, AnythingButARegularFileIsRefusedWithoutWaitingAnd
         if (reader >= 0) ::close(reader);
     }
     if (socketFd >= 0) ::close(socketFd);
+}
+
+// Every kind of thing a save or load refuses has its reason; a Windows device
+// ("NUL.dan", "con" chosen in a dialog), which cannot be made here, among them.
+TEST(SettingsFileReasons, EveryKindButARegularFileIsNamedForTheInstaller) {
+    using platform::PathKind;
+    const std::pair<PathKind, const char *> reasons[] = {
+        {PathKind::Folder, "to nie jest zwykły plik, tylko katalog"},
+        {PathKind::Fifo, "to nie jest zwykły plik, tylko kolejka FIFO"},
+        {PathKind::CharacterDevice, "to nie jest zwykły plik, tylko urządzenie znakowe"},
+        {PathKind::BlockDevice, "to nie jest zwykły plik, tylko urządzenie blokowe"},
+        {PathKind::Device, "to nie jest zwykły plik, tylko urządzenie"},
+        {PathKind::Socket, "to nie jest zwykły plik, tylko gniazdo"},
+        {PathKind::Other, "to nie jest zwykły plik, tylko plik nieznanego rodzaju"},
+    };
+    for (const auto &[kind, reason] : reasons) EXPECT_EQ(notRegularReason(kind).toStdString(), reason);
 }
 
 TEST_F(SettingsFileSafetyTest, AMissingFileIsToldApartFromOneThatCannotBeRead) {

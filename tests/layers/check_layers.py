@@ -2,11 +2,14 @@
 """Checks that every source folder includes only what its layer may include.
 
 The layers (docs/architecture.md), lowest first:
-  core   standard C++ only
-  files  core; Qt Core
-  link   core; Qt Core and Qt Serial Port
-  app    core, files, link; Qt Widgets and Gui as well
-  cli    core, files, link; Qt Core and Qt Serial Port
+  core      standard C++ only
+  platform  standard C++ and the system's own headers; no Qt
+  files     core, platform; Qt Core
+  link      core, platform; Qt Core and Qt Serial Port
+  app       core, files, link, platform; Qt Widgets and Gui as well
+  cli       core, files, link, platform; Qt Core and Qt Serial Port
+The system's headers (<unistd.h>, <fcntl.h>, <sys/...>, <poll.h>,
+<linux/...>, <signal.h>, <windows.h>) belong to the platform layer alone.
 A "<QName>" include is looked up in the Qt header folders to find its module.
 Prints every offending include and exits 1 when there is one.
 """
@@ -16,12 +19,20 @@ import sys
 
 LAYERS = {
     "core": (set(), set()),
-    "files": ({"core"}, {"QtCore"}),
-    "link": ({"core"}, {"QtCore", "QtSerialPort"}),
-    "app": ({"core", "files", "link"}, {"QtCore", "QtGui", "QtWidgets", "QtSerialPort"}),
-    "cli": ({"core", "files", "link"}, {"QtCore", "QtSerialPort"}),
+    "platform": (set(), set()),
+    "files": ({"core", "platform"}, {"QtCore"}),
+    "link": ({"core", "platform"}, {"QtCore", "QtSerialPort"}),
+    "app": ({"core", "files", "link", "platform"}, {"QtCore", "QtGui", "QtWidgets", "QtSerialPort"}),
+    "cli": ({"core", "files", "link", "platform"}, {"QtCore", "QtSerialPort"}),
 }
+SYSTEM_LAYER = "platform"
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def is_system_header(header):
+    name = header.lower()
+    return (name in {"unistd.h", "fcntl.h", "poll.h", "signal.h", "windows.h"}
+            or name.startswith("sys/") or name.startswith("linux/"))
 
 
 def qt_module(header, qt_root):
@@ -40,6 +51,10 @@ def main():
     src = pathlib.Path(sys.argv[1])
     qt_root = pathlib.Path(sys.argv[2])
     problems = []
+    folders = sorted(p.name for p in src.iterdir() if p.is_dir())
+    for folder in folders:
+        if folder not in LAYERS:
+            problems.append(f"src/{folder}: a folder that is no layer")
     for layer, (lower, qt_allowed) in LAYERS.items():
         allowed = lower | {layer}
         for path in sorted((src / layer).rglob("*")):
@@ -55,6 +70,9 @@ def main():
                     top = header.split("/")[0] if "/" in header else layer
                     if top in LAYERS and top not in allowed:
                         problems.append(f"{where} (the {layer} layer may not include {top}/)")
+                    continue
+                if is_system_header(header) and layer != SYSTEM_LAYER:
+                    problems.append(f"{where} (a system header belongs to the platform layer)")
                     continue
                 module = qt_module(header, qt_root)
                 if module and module not in qt_allowed:

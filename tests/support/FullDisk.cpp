@@ -1,30 +1,28 @@
 #include "FullDisk.h"
 
 #include <algorithm>
-#include <cerrno>
 
-#include <sys/stat.h>
-#include <unistd.h>
+using zb40::platform::FileHandle;
+using zb40::platform::WriteResult;
 
-ssize_t FullDisk::pwrite(int fd, const void *data, size_t size, off_t offset) {
-    struct stat state {};
-    if (::fstat(fd, &state) != 0) return -1;
-    const off_t end = offset + off_t(size);
-    const off_t growth = std::max<off_t>(0, end - std::max(offset, state.st_size));
-    const off_t fits = off_t(size) - growth + std::min(growth, free_);
-    if (fits <= 0) {
-        errno = ENOSPC;
-        return -1;
+WriteResult FullDisk::writeAt(FileHandle &file, const void *data, std::size_t size, std::int64_t offset) {
+    std::int64_t length = 0;
+    try {
+        length = file.state().size;
+    } catch (const zb40::platform::SystemFailure &failure) {
+        return {0, failure.code()};
     }
-    const ssize_t written = ::pwrite(fd, data, size_t(fits), offset);
-    if (written > 0) free_ -= std::max<off_t>(0, offset + written - std::max(offset, state.st_size));
-    return written;
+    const std::int64_t end = offset + std::int64_t(size);
+    const std::int64_t growth = std::max<std::int64_t>(0, end - std::max(offset, length));
+    const std::int64_t fits = std::int64_t(size) - growth + std::min(growth, free_);
+    if (fits <= 0) return {0, zb40::platform::systemCode(zb40::platform::Failure::NoSpace)};
+    const WriteResult result = DiskWrites::writeAt(file, data, std::size_t(fits), offset);
+    if (result.error == 0)
+        free_ -= std::max<std::int64_t>(0, offset + std::int64_t(result.written) - std::max(offset, length));
+    return result;
 }
 
-int FullDisk::fdatasync(int fd) {
-    if (syncError_ != 0) {
-        errno = syncError_;
-        return -1;
-    }
-    return ::fdatasync(fd);
+int FullDisk::sync(FileHandle &file) {
+    if (syncError_ != 0) return syncError_;
+    return DiskWrites::sync(file);
 }

@@ -1,0 +1,73 @@
+#include "platform/FileReplacement.h"
+
+#include "platform/DiskWrites.h"
+#include "platform/PathNames.h"
+
+#include <cerrno>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zb40::platform {
+
+namespace {
+
+std::string randomLetters() {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, int(sizeof kLetters) - 2);
+    std::string letters(6, 'a');
+    for (char &c : letters) c = kLetters[pick(generator)];
+    return letters;
+}
+
+// Puts the folder's new entry on the disk as well. Not every file system can
+// sync a folder; the file's own bytes are already there, so this is not checked.
+void syncFolder(const std::string &folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+FileReplacement::FileReplacement(const std::string &target) : target_(target) {
+    const std::string stem = folderOf(target, false) + "/." + nameOf(target, false) + '.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = stem + randomLetters();
+        try {
+            file_ = FileHandle::createNew(path, true);
+            path_ = path;
+            return;
+        } catch (const SystemFailure &failure) {
+            if (failure.code() != EEXIST) throw;
+        }
+    }
+    throw SystemFailure(EEXIST);
+}
+
+FileReplacement::~FileReplacement() {
+    if (!path_.empty()) removeFile(path_);
+}
+
+void FileReplacement::takeOverFrom(const FileState &old) {
+    const int fd = int(file_.native());
+    // The owner first: changing it may clear the set-ID bits that fchmod sets.
+    if (::fchown(fd, uid_t(old.owner), gid_t(old.group)) != 0) {
+        // Only a superuser may give a file away; the user's own file stays the user's.
+    }
+    if (::fchmod(fd, mode_t(old.permissions & 07777)) != 0) throw SystemFailure(errno);
+}
+
+void FileReplacement::commit(const void *data, std::size_t size) {
+    writeAllAndSync(file_, data, size, 0);
+    file_.close();
+    if (::rename(path_.c_str(), target_.c_str()) != 0) throw SystemFailure(errno);
+    path_.clear();
+    syncFolder(folderOf(target_, false));
+}
+
+} // namespace zb40::platform

@@ -1,0 +1,131 @@
+#pragma once
+// Files through the system's own calls, for the settings files and backups.
+//
+// Paths are UTF-8 on every system; on Windows they are turned into the wide
+// form and given the "\\?\" prefix, so Polish letters and paths longer than
+// the old 260-character limit work there. Every failure is a SystemFailure
+// carrying the system's error number (errno / GetLastError()).
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace zb40::platform {
+
+// A call the system refused: its error number and the system's text for it.
+class SystemFailure : public std::runtime_error {
+public:
+    explicit SystemFailure(int code);
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// The system's error numbers the program tells apart.
+enum class Failure {
+    FileMissing,   // ENOENT / ERROR_FILE_NOT_FOUND
+    NoSpace,       // ENOSPC / ERROR_DISK_FULL
+    InputOutput,   // EIO / ERROR_READ_FAULT
+    AlreadyExists, // EEXIST / ERROR_FILE_EXISTS
+};
+int systemCode(Failure failure);
+
+// True for the error numbers that say the path names nothing (on Windows a
+// missing folder on the way as well as a missing file).
+bool isFileMissing(int code);
+
+// What a path names, symbolic links followed.
+enum class PathKind {
+    Missing,
+    RegularFile,
+    Folder,
+    Fifo,            // a FIFO; on Windows a pipe
+    CharacterDevice, // a terminal, /dev/null; on Windows an open handle of FILE_TYPE_CHAR
+    BlockDevice,
+    Device,          // a Windows reserved device name (CON, NUL, COM1, LPT1 …)
+    Socket,
+    Other,
+};
+
+// The state of a file as far as a save needs it.
+struct FileState {
+    PathKind kind = PathKind::Missing;
+    std::int64_t size = 0;
+    // POSIX: st_mode's permission bits, owner and group; Windows: the file's attributes.
+    std::uint32_t permissions = 0;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    std::uint32_t attributes = 0;
+};
+
+// The state of what `path` names. Throws SystemFailure when it cannot be
+// found out, a missing path included (isFileMissing(code())).
+FileState pathState(const std::string &path);
+
+// What `path` names; Missing when it names nothing. Throws SystemFailure for
+// any other failure to find out.
+PathKind pathKind(const std::string &path);
+
+enum class Access { Read, ReadWrite };
+
+// An open file, closed with the object.
+class FileHandle {
+public:
+    FileHandle() = default;
+    ~FileHandle();
+    FileHandle(FileHandle &&other) noexcept;
+    FileHandle &operator=(FileHandle &&other) noexcept;
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+
+    // Opens the existing `path` without ever waiting, whatever it names
+    // (O_NONBLOCK; on Windows nothing waits on opening). The caller checks
+    // state().kind. Throws SystemFailure.
+    static FileHandle open(const std::string &path, Access access);
+
+    // Creates `path` for writing; fails when it exists (AlreadyExists).
+    // `hidden`: with the hidden attribute on Windows. Throws SystemFailure.
+    static FileHandle createNew(const std::string &path, bool hidden);
+
+    bool isOpen() const { return handle_ != kNone; }
+    // The state of the open file; kind is what the handle is (on Windows by
+    // GetFileType: anything but FILE_TYPE_DISK is not a regular file).
+    FileState state() const;
+
+    // One read of up to `size` bytes at `offset` (pread / ReadFile): the
+    // count read, which may be short; 0 at the end of the file. Throws
+    // SystemFailure.
+    std::size_t readAt(void *data, std::size_t size, std::int64_t offset) const;
+
+    // Cuts the file (or lengthens it) to `length` bytes. Throws SystemFailure.
+    void resize(std::int64_t length);
+
+    // Closes the file now. Throws SystemFailure when the system reports an
+    // error on closing (some file systems only say then that a write failed).
+    void close();
+
+    // The descriptor (POSIX) or HANDLE (Windows).
+    std::intptr_t native() const { return handle_; }
+
+private:
+    static constexpr std::intptr_t kNone = -1;
+    explicit FileHandle(std::intptr_t handle) : handle_(handle) {}
+    std::intptr_t handle_ = kNone;
+};
+
+// Removes the file `path`; false when that failed (nothing is thrown).
+bool removeFile(const std::string &path);
+
+#ifdef _WIN32
+// UTF-8 text as UTF-16 for the W calls. Throws SystemFailure
+// (ERROR_NO_UNICODE_TRANSLATION) for bytes that are not UTF-8.
+std::wstring wideText(const std::string &text);
+
+// The wide form of `path` for the W calls: made absolute, with the "\\?\"
+// prefix (no length limit, no renaming of trailing dots and spaces); a
+// reserved device name becomes the device ("\\.\NUL"). Throws SystemFailure.
+std::wstring widePath(const std::string &path);
+#endif
+
+} // namespace zb40::platform
