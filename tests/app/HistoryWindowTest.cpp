@@ -319,6 +319,11 @@ TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
                                               QDateTime(QDate(2026, 11, 30), QTime(17, 30, 0)));
     QFile truncated(damaged.writtenPath);
     ASSERT_TRUE(truncated.resize(100));
+    const HistoryEntry foreign = record(builtIn, changed, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 5)));
+    QFile foreignFile(foreign.writtenPath);
+    ASSERT_TRUE(foreignFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(foreignFile.write(QByteArray(261, 'x')), 261);
+    foreignFile.close();
 
     HistoryDialog *d = openDialog();
     struct Case {
@@ -334,6 +339,9 @@ TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
         {damaged.stem,
          {QString::fromUtf8("Plik %1 (ramka zapisana) jest uszkodzony: ma 100 znaków zamiast 261")
               .arg(QDir::toNativeSeparators(damaged.writtenPath))}},
+        {foreign.stem,
+         {QString::fromUtf8("Plik %1 (ramka zapisana) nie jest ramką modułu ZB40: nie zaczyna się od DANE")
+              .arg(QDir::toNativeSeparators(foreign.writtenPath))}},
         {undecodable.stem,
          {QString::fromUtf8("Ramki zapisanej nie da się odczytać jako ustawień (nieczytelne pole CzasPol 140-141).")}},
         {QFileInfo(old.framePath).completeBaseName(),
@@ -384,6 +392,23 @@ TEST_F(HistoryWindowTest, WhatCannotBeReadIsListedOneMessageEachAndTheRestStaysU
     EXPECT_EQ(d->chosenEntry()->stem, good.stem);
     EXPECT_EQ(changes(d), QStringList{QString::fromUtf8("Limit SMS: 4 szt. → 5 szt.")});
     EXPECT_TRUE(d->ButtonWczytaj->isEnabled());
+    d->close();
+}
+
+TEST_F(HistoryWindowTest, AHistoryFolderThatIsNoFolderIsToldAndNothingIsOffered) {
+    start();
+    QDir().mkpath(QFileInfo(moduleBackupFolder()).path());
+    QFile file(moduleBackupFolder());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    HistoryDialog *d = openDialog();
+    ASSERT_EQ(d->Problemy->count(), 1);
+    EXPECT_EQ(d->Problemy->item(0)->text(),
+              QString::fromUtf8("Nie można odczytać folderu historii %1: to nie jest folder")
+                  .arg(QDir::toNativeSeparators(moduleBackupFolder())));
+    EXPECT_EQ(d->Lista->topLevelItemCount(), 0);
+    for (QPushButton *b : {d->ButtonWczytaj, d->ButtonZapiszJako, d->ButtonPrzywroc}) EXPECT_FALSE(b->isEnabled());
     d->close();
 }
 
