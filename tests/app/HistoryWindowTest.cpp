@@ -175,6 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ReadBackDiffers", {"--readback-diff", "100"}, {WriteEnd::ReadBackDiffers}, kWriteFailed,
                   [] { return QStringList{zb40test::kStateBeforeInHistoryBox}; }},
         WriteCase{"LineLost", {"--hangup-after", "50"}, {WriteEnd::LineLost}, kWriteFailed,
+                  [] { return QStringList{portError(), zb40test::kStateBeforeInHistoryBox}; }},
+        // Read 1 is "Odczytaj", 2 the read of "Programuj", 3 the write's read-back.
+        WriteCase{"LineLostInTheReadBack", {"--hangup-at-read", "3"}, {WriteEnd::LineLost}, kWriteFailed,
                   [] { return QStringList{portError(), zb40test::kStateBeforeInHistoryBox}; }}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -542,10 +545,12 @@ TEST_P(RestoreAfterBrokenWrite, LeavesTheModuleByteIdenticalToItsStateBefore) {
     ASSERT_EQ(d->chosenEntry()->stem, broken.stem);
     ASSERT_TRUE(d->ButtonPrzywroc->isEnabled());
     boxes.answer = QMessageBox::Yes;
+    w->CheckBox1->setValue(true); // a PIN change the installer asks for next
     QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
 
     EXPECT_EQ(sim->heldFrame(), before);
     EXPECT_EQ(w->statusText(0), kWriteDone);
+    EXPECT_TRUE(w->CheckBox1->value()); // the restore requested none
     EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Moduł na porcie COM1 zostanie zaprogramowany stanem "
                                                            "sprzed zapisu z %1 (COM1).\n\nPrzywrócić ten stan?")
                                              .arg(timeOf(broken))});
