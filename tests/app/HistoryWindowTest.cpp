@@ -315,6 +315,8 @@ TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
     const HistoryEntry three = record(builtIn, changed, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)));
     const HistoryEntry none = record(builtIn, builtIn, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 1)));
     const HistoryEntry pin = record(builtIn, pinRequest, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 2)));
+    const HistoryEntry hidden =
+        record(builtIn, withText(builtIn, 20, "ABCD"), QDateTime(QDate(2026, 12, 1), QTime(9, 0, 6)));
     const HistoryEntry damaged = record(builtIn, changed, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 3)));
     const HistoryEntry undecodable =
         record(builtIn, withText(changed, 140, "G1"), QDateTime(QDate(2026, 12, 1), QTime(9, 0, 4)));
@@ -339,6 +341,7 @@ TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
           QString::fromUtf8("Czas przełączenia na numer dodatkowy: 60 s. → 10 s.")}},
         {none.stem, {QString::fromUtf8("Zapis niczego nie zmienił.")}},
         {pin.stem, {QString::fromUtf8("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z 1234 na 4321")}},
+        {hidden.stem, {QString::fromUtf8("Zapis zmienił tylko pozycje ramki, których okno nie pokazuje.")}},
         {damaged.stem,
          {QString::fromUtf8("Plik %1 (ramka zapisana) jest uszkodzony: ma 100 znaków zamiast 261")
               .arg(QDir::toNativeSeparators(damaged.writtenPath))}},
