@@ -579,6 +579,37 @@ INSTANTIATE_TEST_SUITE_P(
                                       0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(HistoryWindowTest, ARestoreThatFailsIsToldAsProgrammingIsAndLeavesItsOwnEntry) {
+    // The first two writes read back wrong at position 30.
+    start({"--faulty-writes", "2", "--readback-diff", "30"});
+    openPort();
+    press(w->Button34);
+    w->LimitSms->setIndex(7);
+    press(w->Button1);
+    ASSERT_EQ(w->statusText(0), kWriteFailed);
+    const HistoryEntry programmed = entries().at(0);
+    boxes.clear();
+
+    HistoryDialog *d = openDialog();
+    boxes.answer = QMessageBox::Yes;
+    QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
+    EXPECT_EQ(w->statusText(0), kWriteFailed);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.texts().at(1), zb40test::kStateBeforeInHistoryBox);
+    std::vector<HistoryEntry> list = entries();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].end, WriteEnd{WriteEnd::ReadBackDiffers});
+    EXPECT_EQ(frameWritten(list[0]), builtIn);
+
+    // The same entry again, now that the module writes well.
+    ASSERT_TRUE(d->choose(programmed.stem));
+    QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
+    EXPECT_EQ(w->statusText(0), kWriteDone);
+    EXPECT_EQ(sim->heldFrame(), builtIn);
+    EXPECT_EQ(entries().size(), 3u);
+    d->close();
+}
+
 TEST_F(HistoryWindowTest, TheDialogIsModalAndDisabledWhileTheRestoreRuns) {
     start({"--ack-delay", "4"});
     record(withText(builtIn, 152, "09"), builtIn, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)),
