@@ -298,7 +298,7 @@ void HistoryDialog::showChosen() {
                 const QByteArray state = row->written->mid(qsizetype(frame::kState.offset()), 2);
                 const bool pinRequestWritten =
                     state.toStdString() == frame::kStatePinChange &&
-                    (row->before->mid(5, 2) != state ||
+                    (row->before->mid(qsizetype(frame::kState.offset()), 2) != state ||
                      row->before->mid(qsizetype(frame::kOperPIN.offset()), 8) !=
                          row->written->mid(qsizetype(frame::kOperPIN.offset()), 8));
                 if (pinRequestWritten)

@@ -1,8 +1,10 @@
 // The module commands: "Odczytaj" (Button34Click) shows the module's settings
 // in the window, "Programuj" (Button1Click) writes the window's settings into
 // the module, and a history entry's "Przywróć stan sprzed zapisu"
-// (restoreFromHistory) gives the module back its memory from before that write. Both disable the window while they run and enable it again on
-// every path (the error handler does so when an error ends them).
+// (restoreFromHistory) gives the module back its memory from before that
+// write. Each disables the window while it runs and enables it again on every
+// path (the error handler does so when an error ends it). Every write leaves
+// an entry in the programming history.
 #include "app/TForm1.h"
 
 #include "app/ErrorHandler.h"

@@ -12,8 +12,8 @@ namespace {
 
 const Command kCommands[] = {
     {"ports", "ports [--map N URZĄDZENIE]", "porty 1–8: urządzenia, ich stan, mapa portów", portsHelp, runPorts},
-    {"show", "show ŹRÓDŁO [--json]", "wszystkie ustawienia z pliku .dan albo modułu com:N", showHelp, runShow},
-    {"diff", "diff A B", "ustawienia, którymi różnią się pliki .dan albo moduły com:N", diffHelp, runDiff},
+    {"show", "show ŹRÓDŁO [--json]", "wszystkie ustawienia z pliku .dan, ramki z historii albo modułu com:N", showHelp, runShow},
+    {"diff", "diff A B", "ustawienia, którymi różnią się pliki .dan, ramki z historii albo moduły com:N", diffHelp, runDiff},
     {"read", "read -p N -o PLIK.dan", "odczyt modułu do pliku ustawień (\"Odczytaj\")", readHelp, runRead},
     {"program", "program -p N PLIK.dan", "programowanie modułu z pliku (\"Programuj\")", programHelp, runProgram},
     {"restore", "restore KOPIA -p N", "zapis kopii zapasowej z powrotem do modułu", restoreHelp, runRestore},

@@ -175,6 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ReadBackDiffers", {"--readback-diff", "100"}, {WriteEnd::ReadBackDiffers}, kWriteFailed,
                   [] { return QStringList{zb40test::kStateBeforeInHistoryBox}; }},
         WriteCase{"LineLost", {"--hangup-after", "50"}, {WriteEnd::LineLost}, kWriteFailed,
+                  [] { return QStringList{portError(), zb40test::kStateBeforeInHistoryBox}; }},
+        // Read 1 is "Odczytaj", 2 the read of "Programuj", 3 the write's read-back.
+        WriteCase{"LineLostInTheReadBack", {"--hangup-at-read", "3"}, {WriteEnd::LineLost}, kWriteFailed,
                   [] { return QStringList{portError(), zb40test::kStateBeforeInHistoryBox}; }}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -312,6 +315,8 @@ TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
     const HistoryEntry three = record(builtIn, changed, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)));
     const HistoryEntry none = record(builtIn, builtIn, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 1)));
     const HistoryEntry pin = record(builtIn, pinRequest, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 2)));
+    const HistoryEntry hidden =
+        record(builtIn, withText(builtIn, 20, "ABCD"), QDateTime(QDate(2026, 12, 1), QTime(9, 0, 6)));
     const HistoryEntry damaged = record(builtIn, changed, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 3)));
     const HistoryEntry undecodable =
         record(builtIn, withText(changed, 140, "G1"), QDateTime(QDate(2026, 12, 1), QTime(9, 0, 4)));
@@ -319,6 +324,11 @@ TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
                                               QDateTime(QDate(2026, 11, 30), QTime(17, 30, 0)));
     QFile truncated(damaged.writtenPath);
     ASSERT_TRUE(truncated.resize(100));
+    const HistoryEntry foreign = record(builtIn, changed, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 5)));
+    QFile foreignFile(foreign.writtenPath);
+    ASSERT_TRUE(foreignFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(foreignFile.write(QByteArray(261, 'x')), 261);
+    foreignFile.close();
 
     HistoryDialog *d = openDialog();
     struct Case {
@@ -331,9 +341,13 @@ TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
           QString::fromUtf8("Czas przełączenia na numer dodatkowy: 60 s. → 10 s.")}},
         {none.stem, {QString::fromUtf8("Zapis niczego nie zmienił.")}},
         {pin.stem, {QString::fromUtf8("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z 1234 na 4321")}},
+        {hidden.stem, {QString::fromUtf8("Zapis zmienił tylko pozycje ramki, których okno nie pokazuje.")}},
         {damaged.stem,
          {QString::fromUtf8("Plik %1 (ramka zapisana) jest uszkodzony: ma 100 znaków zamiast 261")
               .arg(QDir::toNativeSeparators(damaged.writtenPath))}},
+        {foreign.stem,
+         {QString::fromUtf8("Plik %1 (ramka zapisana) nie jest ramką modułu ZB40: nie zaczyna się od DANE")
+              .arg(QDir::toNativeSeparators(foreign.writtenPath))}},
         {undecodable.stem,
          {QString::fromUtf8("Ramki zapisanej nie da się odczytać jako ustawień (nieczytelne pole CzasPol 140-141).")}},
         {QFileInfo(old.framePath).completeBaseName(),
@@ -384,6 +398,23 @@ TEST_F(HistoryWindowTest, WhatCannotBeReadIsListedOneMessageEachAndTheRestStaysU
     EXPECT_EQ(d->chosenEntry()->stem, good.stem);
     EXPECT_EQ(changes(d), QStringList{QString::fromUtf8("Limit SMS: 4 szt. → 5 szt.")});
     EXPECT_TRUE(d->ButtonWczytaj->isEnabled());
+    d->close();
+}
+
+TEST_F(HistoryWindowTest, AHistoryFolderThatIsNoFolderIsToldAndNothingIsOffered) {
+    start();
+    QDir().mkpath(QFileInfo(moduleBackupFolder()).path());
+    QFile file(moduleBackupFolder());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    HistoryDialog *d = openDialog();
+    ASSERT_EQ(d->Problemy->count(), 1);
+    EXPECT_EQ(d->Problemy->item(0)->text(),
+              QString::fromUtf8("Nie można odczytać folderu historii %1: to nie jest folder")
+                  .arg(QDir::toNativeSeparators(moduleBackupFolder())));
+    EXPECT_EQ(d->Lista->topLevelItemCount(), 0);
+    for (QPushButton *b : {d->ButtonWczytaj, d->ButtonZapiszJako, d->ButtonPrzywroc}) EXPECT_FALSE(b->isEnabled());
     d->close();
 }
 
@@ -517,10 +548,12 @@ TEST_P(RestoreAfterBrokenWrite, LeavesTheModuleByteIdenticalToItsStateBefore) {
     ASSERT_EQ(d->chosenEntry()->stem, broken.stem);
     ASSERT_TRUE(d->ButtonPrzywroc->isEnabled());
     boxes.answer = QMessageBox::Yes;
+    w->CheckBox1->setValue(true); // a PIN change the installer asks for next
     QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
 
     EXPECT_EQ(sim->heldFrame(), before);
     EXPECT_EQ(w->statusText(0), kWriteDone);
+    EXPECT_TRUE(w->CheckBox1->value()); // the restore requested none
     EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Moduł na porcie COM1 zostanie zaprogramowany stanem "
                                                            "sprzed zapisu z %1 (COM1).\n\nPrzywrócić ten stan?")
                                              .arg(timeOf(broken))});
@@ -545,6 +578,37 @@ INSTANTIATE_TEST_SUITE_P(
                                       {"--faulty-writes", "1", "--stop-ack-after", "150", "--write-idle", "200"},
                                       0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(HistoryWindowTest, ARestoreThatFailsIsToldAsProgrammingIsAndLeavesItsOwnEntry) {
+    // The first two writes read back wrong at position 30.
+    start({"--faulty-writes", "2", "--readback-diff", "30"});
+    openPort();
+    press(w->Button34);
+    w->LimitSms->setIndex(7);
+    press(w->Button1);
+    ASSERT_EQ(w->statusText(0), kWriteFailed);
+    const HistoryEntry programmed = entries().at(0);
+    boxes.clear();
+
+    HistoryDialog *d = openDialog();
+    boxes.answer = QMessageBox::Yes;
+    QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
+    EXPECT_EQ(w->statusText(0), kWriteFailed);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.texts().at(1), zb40test::kStateBeforeInHistoryBox);
+    std::vector<HistoryEntry> list = entries();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].end, WriteEnd{WriteEnd::ReadBackDiffers});
+    EXPECT_EQ(frameWritten(list[0]), builtIn);
+
+    // The same entry again, now that the module writes well.
+    ASSERT_TRUE(d->choose(programmed.stem));
+    QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
+    EXPECT_EQ(w->statusText(0), kWriteDone);
+    EXPECT_EQ(sim->heldFrame(), builtIn);
+    EXPECT_EQ(entries().size(), 3u);
+    d->close();
+}
 
 TEST_F(HistoryWindowTest, TheDialogIsModalAndDisabledWhileTheRestoreRuns) {
     start({"--ack-delay", "4"});

@@ -375,6 +375,35 @@ TEST_F(CliModuleTest, ASecondCtrlCStopsTheWriteAfterTheCurrentCharacterWithAWarn
     EXPECT_EQ(sim->heldFrame(), kCanonical);
 }
 
+TEST_F(CliModuleTest, ASecondCtrlCAfterEveryCharacterWasSentEndsTheReadBack) {
+    startModule({"--ack-delay", "5"}, kCanonical);
+    RunningProgram program(environment(sim->portDir()), {"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
+    // The read-back waits about 1 s for the module's answer: both Ctrl+C come within it.
+    ASSERT_TRUE(program.waitFor("Programowanie: 100% (254/254")) << program.err.toStdString();
+    program.interrupt();
+    ASSERT_TRUE(program.waitFor("Ponowne Ctrl+C przerwie sprawdzenie.")) << program.err.toStdString();
+    program.interrupt();
+    EXPECT_EQ(program.finish(), 7);
+
+    const QStringList frames = backups(".frame");
+    ASSERT_EQ(frames.size(), 1);
+    const QString before = backupFolder() + '/' + frames.front();
+    const QString err = QString::fromUtf8(program.err);
+    EXPECT_TRUE(err.contains(QString::fromUtf8("zb40ctl: Ctrl+C: wszystkie znaki są już zapisane; trwa sprawdzenie "
+                                               "zapisu odczytem, potem program się zakończy. Ponowne Ctrl+C przerwie "
+                                               "sprawdzenie.\n")))
+        << err.toStdString();
+    EXPECT_TRUE(err.endsWith(QString::fromUtf8(
+        "zb40ctl: Przerwano (Ctrl+C) sprawdzanie zapisu: wszystkie znaki zostały potwierdzone, ale zapisu nie "
+        "sprawdzono. Pamięć modułu mogła się zmienić; stan sprzed zapisu jest w kopii %1 (przywrócenie: zb40ctl "
+        "restore %1 -p 1). Moduł może jeszcze czekać na dalszą część ramki: przed następnym poleceniem odczekaj kilka "
+        "sekund albo wyłącz i włącz moduł.\n").arg(before)))
+        << err.toStdString();
+    EXPECT_EQ(readAll(QString(before).replace(".frame", ".wynik")), QString::fromUtf8("odczyt po zapisie różny\n").toUtf8());
+    EXPECT_EQ(sim->eventCount("write complete"), 1); // the module holds the whole frame written
+    EXPECT_EQ(lockFilesOf(sim->linkPath()), QStringList());
+}
+
 TEST_F(CliModuleTest, CtrlCBeforeTheWriteEndsAtOnceWithThePortClosedAndNothingSent) {
     startModule({"--silent"}, kCanonical); // the read waits for an answer that never comes
     RunningProgram program(environment(sim->portDir()), {"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
