@@ -385,6 +385,29 @@ TEST(ProgrammingHistoryTest, AFolderThatCannotBeReadIsOneProblem) {
     EXPECT_EQ(listing.problems, QStringList("Nie można odczytać folderu historii " + closed + ": brak dostępu"));
 }
 
+TEST(ProgrammingHistoryTest, AnOutcomeThatCannotBeReadLeavesTheEntryListedAsUnknown) {
+    QTemporaryDir dir;
+    const QString f = dir.path();
+    put(f + "/2026-12-16_101502_COM3.frame", kBefore);
+    put(f + "/2026-12-16_101502_COM3.wynik", "zweryfikowany\n");
+    put(f + "/2026-12-16_101503_COM3.frame", kBefore);
+    put(f + "/2026-12-16_101503_COM3.wynik", "zweryfikowany\n");
+    ASSERT_EQ(::chmod((f + "/2026-12-16_101502_COM3.wynik").toLocal8Bit().constData(), 0), 0);
+    HistoryListing listing;
+    {
+        const RootOverrideDropped asAnyUser;
+        if (!asAnyUser.ok()) GTEST_SKIP() << "the superuser's override of permissions could not be given up";
+        listing = readHistory(f);
+    }
+    ASSERT_EQ(stemsOf(listing), (QStringList{"2026-12-16_101503_COM3", "2026-12-16_101502_COM3"}));
+    EXPECT_EQ(listing.entries[0].end, (WriteEnd{WriteEnd::Verified, 0}));
+    EXPECT_EQ(listing.entries[1].end, (WriteEnd{WriteEnd::Unknown, 0}));
+    ASSERT_EQ(listing.problems.size(), 1);
+    EXPECT_TRUE(listing.problems[0].startsWith("Nie można odczytać pliku " + f + "/2026-12-16_101502_COM3.wynik: "))
+        << listing.problems[0].toStdString();
+    EXPECT_TRUE(listing.problems[0].endsWith("; wynik zapisu nieznany")) << listing.problems[0].toStdString();
+}
+
 // Stems generated at random, written in random order: the listing is always
 // newest first by time and then by the counter within the second, and a new
 // entry past `keep` takes away exactly the oldest by that order.
