@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ExitCodes.h"
+#include "cli/InterruptWatch.h"
 #include "cli/TransactionProgress.h"
 #include "core/ConversionError.h"
 #include "core/Cp1250.h"
@@ -84,8 +85,9 @@ private:
 
 } // namespace
 
-ModuleSession::ModuleSession(unsigned port, Console &console) : console_(console) {
-    interrupt_.setReaction([this] { onInterrupt(); });
+ModuleSession::ModuleSession(unsigned port, Console &console)
+    : console_(console), interrupt_(std::make_unique<InterruptWatch>()) {
+    interrupt_->setReaction([this] { onInterrupt(); });
     // The port map's skipped lines, or that it could not be read at all, as
     // the window and `ports` tell them: otherwise a port missing from the map
     // would only be "Invalid port number (COMn)". Once per run.
@@ -141,6 +143,11 @@ QByteArray ModuleSession::readFrame(const QString &pin, bool settingsNeeded) {
     return read.frame;
 }
 
+// The port closes before SIGINT ends the program again.
+ModuleSession::~ModuleSession() = default;
+
+bool ModuleSession::interrupted() const { return interrupt_->interrupted(); }
+
 void ModuleSession::endIfInterrupted() {
     QCoreApplication::processEvents(); // a Ctrl+C not yet seen
     if (interrupted()) throw interruptedError();
@@ -159,20 +166,20 @@ void ModuleSession::onInterrupt() {
         }
         return;
     case Phase::Sending:
-        if (interrupt_.count() == 1) {
+        if (interrupt_->count() == 1) {
             tell(QStringLiteral("Ctrl+C: zapis zostanie dokończony i sprawdzony odczytem, żeby moduł nie został w "
                                 "trakcie zapisu; potem program się zakończy. %1 Ponowne Ctrl+C przerwie zapis od "
                                 "razu, ale moduł może wtedy wziąć następne zapytanie za dane.")
                      .arg(undo_.isEmpty() ? QStringLiteral("Kopii stanu sprzed zapisu nie ma.")
                                           : QStringLiteral("Stan sprzed zapisu przywróci potem: %1.").arg(undo_)));
-        } else if (interrupt_.count() == 2) {
+        } else if (interrupt_->count() == 2) {
             tell(QStringLiteral("Ctrl+C po raz drugi: zapis zostaje przerwany po bieżącym znaku. Uwaga: moduł "
                                 "zostanie w trakcie zapisu i może wziąć następne zapytanie (także odczyt) za dane "
                                 "ramki."));
         }
         return;
     case Phase::ReadingBack:
-        if (interrupt_.count() == 1) {
+        if (interrupt_->count() == 1) {
             tell(QStringLiteral("Ctrl+C: wszystkie znaki są już zapisane; trwa sprawdzenie zapisu odczytem, potem "
                                 "program się zakończy. Ponowne Ctrl+C przerwie sprawdzenie."));
         } else if (!readBackStopped_) {
@@ -194,7 +201,7 @@ WriteOutcome ModuleSession::write(const QByteArray &frame, const QString &readBa
         progress_ = nullptr;
     });
     WriteSteps steps(progress, [this] { phase_ = Phase::ReadingBack; },
-                     [this] { return phase_ == Phase::Sending && interrupt_.count() >= 2; });
+                     [this] { return phase_ == Phase::Sending && interrupt_->count() >= 2; });
     EventLoopClock clock;
     try {
         return FrameTransactions(comm_, clock, steps).ZapisProcka(frame, readBackPin);

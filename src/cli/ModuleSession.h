@@ -4,7 +4,6 @@
 // program's clock. Every failure becomes a CommandError with its exit status
 // and a Polish message.
 #include "cli/Console.h"
-#include "cli/InterruptWatch.h"
 #include "link/TVaComm.h"
 #include "link/TransactionListener.h"
 #include "link/TransactionOutcomes.h"
@@ -14,9 +13,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace zb40::cli {
 
 class CommandArguments;
+class InterruptWatch;
 class WriteProgress;
 
 // The module PIN the window's OldPIN starts with.
@@ -45,6 +47,9 @@ class ModuleSession {
 public:
     // Opens port n; a port error is a CommandError(kPortError).
     ModuleSession(unsigned port, Console &console);
+    ~ModuleSession();
+    ModuleSession(const ModuleSession &) = delete;
+    ModuleSession &operator=(const ModuleSession &) = delete;
 
     QString portName() const { return comm_.DeviceName(); }
     unsigned portNumber() const { return comm_.PortNum(); }
@@ -63,7 +68,7 @@ public:
                        const QString &undo);
 
     // Ctrl+C has come while the session was open.
-    bool interrupted() const { return interrupt_.interrupted(); }
+    bool interrupted() const;
     // Ends the command when Ctrl+C has come (pending ones are taken first).
     void endIfInterrupted();
     // A second Ctrl+C ended the read-back of a write whose every character
@@ -75,7 +80,7 @@ private:
     void onInterrupt();
 
     Console &console_;
-    InterruptWatch interrupt_; // before the port: SIGINT is caught while the port is open
+    std::unique_ptr<InterruptWatch> interrupt_; // before the port: SIGINT is caught while the port is open
     TVaComm comm_;
     Phase phase_ = Phase::Outside;
     WriteProgress *progress_ = nullptr;

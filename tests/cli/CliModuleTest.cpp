@@ -246,6 +246,13 @@ TEST_F(CliModuleTest, RestoreAfterABrokenWriteLeavesTheModuleAsItsBackup) {
     after.removeOne(frames.front());
     ASSERT_EQ(after.size(), 1);
     EXPECT_EQ(readAll(backupFolder() + '/' + after.front()), readAll(partial));
+    // Both writes are in the history with what they wrote and how they ended.
+    const QString brokenStem = backupFolder() + '/' + QString(frames.front()).chopped(6);
+    const QString restoreStem = backupFolder() + '/' + QString(after.front()).chopped(6);
+    EXPECT_EQ(readAll(brokenStem + ".wynik"), "przerwany na pozycji 101\n");
+    EXPECT_EQ(readAll(brokenStem + ".zapis").mid(5, 96), readAll(partial).mid(5, 96)); // 6-101 reached the module
+    EXPECT_EQ(readAll(restoreStem + ".zapis"), kCanonical);
+    EXPECT_EQ(readAll(restoreStem + ".wynik"), "zweryfikowany\n");
 
     // Restoring what the module holds writes nothing.
     const Outcome again = runAtModule({"restore", backup, "-p", "1"});
@@ -291,6 +298,42 @@ public:
     QByteArray err;
     QByteArray out;
 };
+
+TEST_F(CliModuleTest, EveryWayAWriteEndsIsRecordedInItsHistoryEntry) {
+    const QString file = write("szablon.dan", templateRecord().bytes());
+    struct Case {
+        const char *what;
+        QStringList module; // the simulator's fault
+        int exit;
+        QByteArray outcome; // the entry's .wynik
+        bool advice;        // the message tells to wait or switch the module off and on
+    };
+    const Case cases[] = {
+        {"verified", {}, 0, "zweryfikowany\n", false},
+        {"no \"O\"", {"--write-answer", ""}, 5, "brak „O”\n", false},
+        {"read-back differs", {"--readback-diff", "200"}, 7, "odczyt po zapisie różny\n", true},
+        {"line lost", {"--hangup-after", "50"}, 4, "utracone połączenie\n", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(backupFolder()).removeRecursively();
+        startModule(c.module, kCanonical);
+        const Outcome o = runAtModule({"program", "-p", "1", file});
+        EXPECT_EQ(o.exit, c.exit) << o.err.toStdString();
+        const QStringList frames = backups(".frame");
+        ASSERT_EQ(frames.size(), 1);
+        const QString stem = backupFolder() + '/' + QString(frames.front()).chopped(6);
+        EXPECT_EQ(readAll(stem + ".frame"), kCanonical);
+        EXPECT_EQ(readAll(stem + ".zapis").left(5), "DANEQ");
+        EXPECT_NE(readAll(stem + ".zapis"), kCanonical);
+        EXPECT_EQ(readAll(stem + ".wynik"), c.outcome);
+        EXPECT_EQ(o.err.contains(QString::fromUtf8("przed następnym poleceniem odczekaj kilka sekund albo wyłącz i "
+                                                   "włącz moduł.\n")),
+                  c.advice)
+            << o.err.toStdString();
+        EXPECT_EQ(o.err.contains(QStringLiteral("zb40ctl restore %1.frame -p 1").arg(stem)), c.advice);
+    }
+}
 
 TEST_F(CliModuleTest, CtrlCDuringAWriteLetsItFinishSoThatAnImmediateRestoreBringsTheModuleBack) {
     // The module keeps a write broken off open until 3 s of silence (the simulator's default).

@@ -17,7 +17,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -381,6 +383,85 @@ TEST(ProgrammingHistoryTest, AFolderThatCannotBeReadIsOneProblem) {
     ::chmod(closed.toLocal8Bit().constData(), 0700);
     EXPECT_EQ(listing.entries.size(), 0u);
     EXPECT_EQ(listing.problems, QStringList("Nie można odczytać folderu historii " + closed + ": brak dostępu"));
+}
+
+TEST(ProgrammingHistoryTest, AnOutcomeThatCannotBeReadLeavesTheEntryListedAsUnknown) {
+    QTemporaryDir dir;
+    const QString f = dir.path();
+    put(f + "/2026-12-16_101502_COM3.frame", kBefore);
+    put(f + "/2026-12-16_101502_COM3.wynik", "zweryfikowany\n");
+    put(f + "/2026-12-16_101503_COM3.frame", kBefore);
+    put(f + "/2026-12-16_101503_COM3.wynik", "zweryfikowany\n");
+    ASSERT_EQ(::chmod((f + "/2026-12-16_101502_COM3.wynik").toLocal8Bit().constData(), 0), 0);
+    HistoryListing listing;
+    {
+        const RootOverrideDropped asAnyUser;
+        if (!asAnyUser.ok()) GTEST_SKIP() << "the superuser's override of permissions could not be given up";
+        listing = readHistory(f);
+    }
+    ASSERT_EQ(stemsOf(listing), (QStringList{"2026-12-16_101503_COM3", "2026-12-16_101502_COM3"}));
+    EXPECT_EQ(listing.entries[0].end, (WriteEnd{WriteEnd::Verified, 0}));
+    EXPECT_EQ(listing.entries[1].end, (WriteEnd{WriteEnd::Unknown, 0}));
+    ASSERT_EQ(listing.problems.size(), 1);
+    EXPECT_TRUE(listing.problems[0].startsWith("Nie można odczytać pliku " + f + "/2026-12-16_101502_COM3.wynik: "))
+        << listing.problems[0].toStdString();
+    EXPECT_TRUE(listing.problems[0].endsWith("; wynik zapisu nieznany")) << listing.problems[0].toStdString();
+}
+
+// Stems generated at random, written in random order: the listing is always
+// newest first by time and then by the counter within the second, and a new
+// entry past `keep` takes away exactly the oldest by that order.
+TEST(ProgrammingHistoryTest, AnyFolderIsListedAndTrimmedByTimeThenCounter) {
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir dir;
+        struct Generated {
+            QDateTime when;
+            int counter;
+            QString port;
+            QString stem;
+        };
+        std::vector<Generated> made;
+        const QDateTime base(QDate(2026, 12, 16), QTime(10, 0, 0));
+        const int count = 5 + int(random() % 40);
+        while (int(made.size()) < count) {
+            // Few seconds, many counters: collisions within a second are common.
+            const QDateTime when = base.addSecs(qint64(random() % 4)).addDays(qint64(random() % 3) - 1);
+            const int counter = 1 + int(random() % 14);
+            const QString port = QStringLiteral("COM%1").arg(1 + random() % 12);
+            const QString stem = when.toString("yyyy-MM-dd_HHmmss") + (counter == 1 ? QString() : QStringLiteral("-%1").arg(counter)) +
+                                 '_' + port;
+            // One entry per time and counter, as the program names them.
+            if (std::any_of(made.begin(), made.end(), [&](const Generated &g) { return g.when == when && g.counter == counter; }))
+                continue;
+            made.push_back({when, counter, port, stem});
+        }
+        std::vector<Generated> shuffled = made;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        for (const Generated &g : shuffled) put(dir.path() + '/' + g.stem + ".frame", kBefore);
+
+        std::vector<Generated> newestFirst = made;
+        std::sort(newestFirst.begin(), newestFirst.end(), [](const Generated &a, const Generated &b) {
+            return a.when != b.when ? a.when > b.when : a.counter > b.counter;
+        });
+        QStringList expected;
+        for (const Generated &g : newestFirst) expected << g.stem;
+        const HistoryListing listing = readHistory(dir.path());
+        ASSERT_EQ(stemsOf(listing), expected);
+        EXPECT_EQ(listing.problems, QStringList());
+        for (std::size_t k = 0; k < newestFirst.size(); ++k) {
+            EXPECT_EQ(listing.entries[k].when, newestFirst[k].when);
+            EXPECT_EQ(listing.entries[k].port, newestFirst[k].port);
+        }
+
+        // A new entry, later than all, with a smaller keep: the newest keep-1 of the others stay.
+        const int keep = 1 + int(random() % count);
+        const HistoryRecorder r = HistoryRecorder::begin(dir.path(), kBefore, kBefore, "COM1", base.addDays(5), keep);
+        QStringList kept{r.entry().stem};
+        kept << expected.mid(0, keep - 1);
+        EXPECT_EQ(stemsOf(readHistory(dir.path())), kept);
+    }
 }
 
 } // namespace
