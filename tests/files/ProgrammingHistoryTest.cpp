@@ -1,6 +1,7 @@
 // The programming history: entries read from a folder of hand-written files,
 // entries made by a write, the newest 200 kept, and a bad file never taking
 // the rest of the history with it.
+#include "files/DiskWrites.h"
 #include "files/ModuleBackups.h"
 #include "files/ProgrammingHistory.h"
 
