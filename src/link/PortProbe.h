@@ -8,7 +8,9 @@
 // TIOCEXCL (an open attempt is refused as busy), or an flock() lock on it
 // (the window's port). The open attempt is non-blocking, changes no line
 // setting and is undone at once; a program that neither locks nor reserves
-// the device is not seen.
+// the device is not seen. On Windows a COM port is exclusive by itself: one
+// that another program holds refuses to open, and that is what "held" means
+// there (no lock files, no process number).
 #include <QList>
 #include <QSerialPortInfo>
 #include <QString>

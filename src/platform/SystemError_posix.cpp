@@ -15,7 +15,7 @@ std::string systemErrorText(int code) {
     // the XSI one returns 0 and fills the buffer.
     const auto result = ::strerror_r(code, buffer, sizeof buffer);
     std::string text;
-    if constexpr (std::is_same_v<decltype(result), char *>)
+    if constexpr (std::is_same_v<std::remove_cv_t<decltype(result)>, char *>)
         text = result ? result : "";
     else
         text = result == 0 ? buffer : "";
