@@ -85,6 +85,23 @@ QString resolvedDevice(const QString &device) {
     return canonical.isEmpty() ? device : canonical;
 }
 
+QString deviceOf(const QSerialPortInfo &info) {
+#ifdef Q_OS_WIN
+    return info.portName();
+#else
+    return info.systemLocation();
+#endif
+}
+
+QString deviceKey(const QString &device) {
+#ifdef Q_OS_WIN
+    const QString name = device.startsWith(QLatin1String("\\\\.\\")) ? device.mid(4) : device;
+    return name.toUpper();
+#else
+    return resolvedDevice(device);
+#endif
+}
+
 QString stableDeviceName(const QString &device) {
     const QString target = resolvedDevice(device);
     const QDir byId(QStringLiteral("/dev/serial/by-id"));
@@ -98,9 +115,9 @@ PortProbe probePort(const QString &device, const QList<QSerialPortInfo> &ports) 
     probe.exists = deviceExists(device);
     if (!probe.exists) return probe;
     probeUse(device, probe);
-    const QString target = resolvedDevice(device);
+    const QString target = deviceKey(device);
     for (const QSerialPortInfo &info : ports) {
-        if (resolvedDevice(info.systemLocation()) != target) continue;
+        if (deviceKey(deviceOf(info)) != target) continue;
         probe.systemLocation = info.systemLocation();
         probe.usb = info.hasVendorIdentifier();
         probe.vendorId = info.vendorIdentifier();

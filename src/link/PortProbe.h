@@ -45,6 +45,14 @@ PortProbe probePort(const QString &device, const QList<QSerialPortInfo> &ports);
 // it does not exist).
 QString resolvedDevice(const QString &device);
 
+// The device under which the program opens the port `info` describes: its
+// path on POSIX systems ("/dev/ttyUSB0"), its port name on Windows ("COM14").
+QString deviceOf(const QSerialPortInfo &info);
+
+// Equal for two names of one device: the path with links resolved on POSIX
+// systems; on Windows the port name in capitals, without "\\.\".
+QString deviceKey(const QString &device);
+
 // A stable name for a device: the link in /dev/serial/by-id that leads to it,
 // else the device itself.
 QString stableDeviceName(const QString &device);
