@@ -52,7 +52,7 @@ QStringList windowsInstallFolders(const std::function<QString(const char *)> &en
 QStringList installedProgramFolders() {
 #ifdef Q_OS_WIN
     return windowsInstallFolders([](const char *name) { return qEnvironmentVariable(name); },
-                                 QStringLiteral(ZB40_INSTALL_BINDIR));
+                                 QStringLiteral(ZB40_INSTALL_PREFIX));
 #else
     return {QStringLiteral(ZB40_INSTALL_BINDIR), QStringLiteral(ZB40_PACKAGE_BINDIR)};
 #endif

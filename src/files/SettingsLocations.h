@@ -36,7 +36,8 @@ QStringList installedProgramFolders();
 
 // Windows' install folders as `environment` names them (%ProgramFiles%,
 // %ProgramFiles(x86)%, %ProgramW6432%; the unset ones left out), then
-// `compiledIn`, the prefix's program folder the build was configured with.
+// `compiledIn`, the install prefix the build was configured with (the
+// programs lie in the prefix itself there).
 QStringList windowsInstallFolders(const std::function<QString(const char *)> &environment, const QString &compiledIn);
 
 // True when `folder` is an existing folder in which the user may create files.
