@@ -282,6 +282,30 @@ TEST_F(PortMapFileTest, TheMapComesBeforeTheBuiltInRuleAndThePortDirBeforeTheMap
     EXPECT_EQ(portDevice(3, readPortMap()).rule, PortRule::PortDir);
 }
 
+// On Windows port n is "COMn" unless the map names another port for it
+// ("3=COM14" for a USB adapter); ZB40_PORT_DIR comes first there too.
+TEST_F(PortMapFileTest, OnWindowsAPortIsItsComNameUnlessTheMapSaysOtherwise) {
+    PortMap map;
+    map.devices[3] = "COM14";
+    map.devices[5] = "\\\\.\\COM21";
+    struct Case { unsigned n; const char *device; PortRule rule; };
+    const Case cases[] = {
+        {1, "COM1", PortRule::Standard},
+        {3, "COM14", PortRule::Map},
+        {5, "\\\\.\\COM21", PortRule::Map},
+        {8, "COM8", PortRule::Standard},
+        {0, "", PortRule::None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.n);
+        const PortDevice port = portDevice(c.n, map, PortMapSystem::Windows);
+        EXPECT_EQ(port.device, QString::fromUtf8(c.device));
+        EXPECT_EQ(port.rule, c.rule);
+    }
+    qputenv("ZB40_PORT_DIR", "C:/porty");
+    EXPECT_EQ(portDevice(3, map, PortMapSystem::Windows).device, "C:/porty/COM3");
+}
+
 TEST_F(PortMapFileTest, WritingALineCreatesTheFileOrKeepsWhatElseItHolds) {
     QString error;
     ASSERT_TRUE(writePortMapLine(2, "/dev/ttyUSB1", &error)) << error.toStdString();
