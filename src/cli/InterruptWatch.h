@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace zb40::cli {
@@ -24,11 +25,16 @@ public:
     bool interrupted() const { return count_ > 0; }
     // How many times, as the event loop has seen them.
     int count() const { return count_; }
+    // Runs in the event loop after each Ctrl+C, the count already raised.
+    void setReaction(std::function<void()> reaction) { reaction_ = std::move(reaction); }
 
 private:
+    void takeInterrupts();
+
     platform::ConsoleInterrupts interrupts_;
     std::unique_ptr<QObject> notifier_;
     int count_ = 0;
+    std::function<void()> reaction_;
 };
 
 } // namespace zb40::cli

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,18 @@ TEST(InterruptWatchTest, EachCtrlCIsCountedOnTheEventLoopAndTheProgramGoesOn) {
     EXPECT_EQ(watch.count(), 3);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(watch.count(), 3) << "a wake-up seen twice must not count twice";
+}
+
+TEST(InterruptWatchTest, TheReactionRunsOncePerCtrlCWithTheCountAlreadyRaised) {
+    InterruptWatch watch;
+    std::vector<int> countsSeen;
+    watch.setReaction([&] { countsSeen.push_back(watch.count()); });
+    std::raise(SIGINT);
+    waitForCount(watch, 1);
+    std::raise(SIGINT);
+    std::raise(SIGINT);
+    waitForCount(watch, 3);
+    EXPECT_EQ(countsSeen, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(InterruptWatchTest, TheHandlerBeforeTheWatchComesBackAndANewWatchStartsAtNought) {
