@@ -34,14 +34,37 @@ std::int64_t ownProcess() {
 #endif
 }
 
-// Sends the console's Ctrl+C to this process; false where the system cannot.
-bool pressCtrlC() {
+// Sends Ctrl+C to this process alone; false where the system cannot. Windows
+// sends a console's Ctrl+C to every process attached to it (the test runner
+// too), so the test takes a console of its own first and gives it up after.
+class CtrlC {
+public:
+    CtrlC() {
 #ifdef _WIN32
-    return ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
-#else
-    return std::raise(SIGINT) == 0;
+        ::FreeConsole();
+        ownConsole_ = ::AllocConsole() != 0;
 #endif
-}
+    }
+    ~CtrlC() {
+#ifdef _WIN32
+        if (ownConsole_) ::FreeConsole();
+        ::AttachConsole(ATTACH_PARENT_PROCESS);
+#endif
+    }
+    CtrlC(const CtrlC &) = delete;
+    CtrlC &operator=(const CtrlC &) = delete;
+
+    bool press() {
+#ifdef _WIN32
+        return ownConsole_ && ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
+#else
+        return std::raise(SIGINT) == 0;
+#endif
+    }
+
+private:
+    [[maybe_unused]] bool ownConsole_ = false;
+};
 
 TEST(SerialConsole, TheSerialPortsCodesAreTheSystemsOwnAndHaveItsText) {
     const SystemCode all[] = {SystemCode::BadHandle, SystemCode::IoError, SystemCode::NotATerminal,
@@ -90,11 +113,12 @@ TEST(SerialConsole, ThisProcessRunsAndNoProcessNumberNoughtOrBelow) {
 }
 
 TEST(SerialConsole, CtrlCIsCountedAndWakesTheWaitableInsteadOfEndingTheProgram) {
+    CtrlC ctrlC;
     ConsoleInterrupts interrupts;
     ASSERT_TRUE(interrupts.watching());
     EXPECT_EQ(interrupts.count(), 0);
     EXPECT_EQ(interrupts.take(), 0);
-    if (!pressCtrlC()) GTEST_SKIP() << "no console to send Ctrl+C to";
+    if (!ctrlC.press()) GTEST_SKIP() << "no console of its own to send Ctrl+C to";
     // Windows runs the handler on a thread of its own: wait for it a little.
     for (int i = 0; i < 200 && interrupts.count() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(interrupts.count(), 1);
