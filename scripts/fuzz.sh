@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the frame and settings-record decoders with
-# clang (address and undefined-behaviour sanitizers) and runs each of them.
+# Builds the libFuzzer targets of the frame and settings-record decoders and of
+# the port map parser with clang (address and undefined-behaviour sanitizers)
+# and runs each of them.
 #
 #   scripts/fuzz.sh [seconds] [target...]
 #
 #   seconds   how long each target runs (default 60)
-#   target    frame, record (default: both)
+#   target    frame, record, portmap (default: all three)
 #
 # Output goes to $FUZZ_OUT (default fuzz-out/ in the project): the binaries, a
 # working corpus per target (seeded from tests/fuzz/seeds/), the log of each run
@@ -17,7 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(frame record)
+[[ ${#targets[@]} -gt 0 ]] || targets=(frame record portmap)
 out=${FUZZ_OUT:-$root/fuzz-out}
 cxx=${CXX_FUZZ:-clang++}
 
@@ -41,7 +42,11 @@ core_sources=(
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -I"$root/src" -I"$root/tests/core")
 
-declare -A source_of=([frame]=FrameDecoderFuzz.cpp [record]=RecordDecoderFuzz.cpp)
+declare -A source_of=([frame]=FrameDecoderFuzz.cpp [record]=RecordDecoderFuzz.cpp [portmap]=PortMapParserFuzz.cpp)
+# The port map parser works on Qt's strings: it is built with Qt Core (not
+# instrumented itself), as position-independent code as Qt asks.
+qt_core_flags() { pkg-config --cflags --libs Qt6Core; }
+declare -A extra_sources_of=([portmap]="$root/src/link/PortMap.cpp")
 
 mkdir -p "$out"
 status=0
@@ -53,7 +58,17 @@ for target in "${targets[@]}"; do
   fi
   binary="$out/fuzz-$target"
   echo "fuzz.sh: building $binary"
-  if ! "$cxx" "${flags[@]}" "$root/tests/fuzz/$source" "${core_sources[@]}" -o "$binary"; then
+  target_flags=()
+  target_sources=("${core_sources[@]}")
+  if [[ $target == portmap ]]; then
+    if ! qt=$(qt_core_flags 2>/dev/null); then
+      echo "fuzz.sh: Qt Core not found by pkg-config (qt6-base-dev)" >&2
+      exit 2
+    fi
+    read -r -a target_flags <<<"-fPIC $qt"
+    target_sources=(${extra_sources_of[$target]})
+  fi
+  if ! "$cxx" "${flags[@]}" "$root/tests/fuzz/$source" "${target_sources[@]}" "${target_flags[@]}" -o "$binary"; then
     echo "fuzz.sh: could not build the $target target (is libclang-rt-14-dev installed?)" >&2
     exit 2
   fi

@@ -18,9 +18,13 @@ int main(int argc, char **argv) {
         icon.addFile(QStringLiteral(":/icons/%1/apps/zb40-programator.png").arg(QLatin1String(size)));
     QApplication::setWindowIcon(icon);
 
-    // Qt's own texts (dialog buttons, file dialogs) in Polish.
+    // Qt's own texts (dialog buttons, file dialogs) in Polish: qtbase_pl as
+    // the system's Qt has it, or qt_pl, the one catalogue that windeployqt
+    // puts beside a Windows copy.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (qtTranslator.load(QStringLiteral("qtbase_pl"), translations) ||
+        qtTranslator.load(QStringLiteral("qt_pl"), translations))
         QApplication::installTranslator(&qtTranslator);
 
     zb40::TForm1 form;

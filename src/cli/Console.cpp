@@ -1,12 +1,13 @@
 #include "cli/Console.h"
 
-#include <cstdio>
+#include "platform/Terminal.h"
 
-#include <unistd.h>
+#include <cstdio>
 
 namespace zb40::cli {
 
 Console::Console() : out(stdout), err_(stderr) {
+    platform::useUtf8Console();
     out.setEncoding(QStringConverter::Utf8);
     err_.setEncoding(QStringConverter::Utf8);
 }
@@ -27,6 +28,6 @@ void Console::progress(const QString &text) {
     err_.flush();
 }
 
-bool Console::errorIsTerminal() const { return ::isatty(STDERR_FILENO) == 1; }
+bool Console::errorIsTerminal() const { return platform::standardErrorIsTerminal(); }
 
 } // namespace zb40::cli

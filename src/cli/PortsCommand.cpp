@@ -55,13 +55,14 @@ void reportMapProblems(const PortMap &map, Console &console) {
 int writeMapLine(const QString &command, const QStringList &values, Console &console) {
     const unsigned number = parsePortNumber(command, values.at(0));
     const QString device = values.at(1);
-    if (!device.startsWith(QLatin1Char('/')) || device.contains(QLatin1Char('\n')))
+    if (kThisPortMapSystem == PortMapSystem::Posix && !device.startsWith(QLatin1Char('/')))
         throw usageError(command,
                          QStringLiteral("urządzenie \"%1\" ma być pełną ścieżką, zaczynającą się od \"/\"").arg(device));
+    if (const QString problem = portMapDeviceProblem(device); !problem.isEmpty()) throw usageError(command, problem);
     QString error;
     if (!writePortMapLine(number, device, &error)) throw CommandError(kFileError, error);
     console.out << QStringLiteral("Zapisano w %1: %2\n").arg(QDir::toNativeSeparators(portMapPath()), portMapLine(number, device));
-    if (!QFileInfo::exists(device)) console.message(QStringLiteral("uwaga: urządzenia %1 teraz nie ma").arg(device));
+    if (!probePort(device, {}).exists) console.message(QStringLiteral("uwaga: urządzenia %1 teraz nie ma").arg(device));
     if (portDirOverrides())
         console.message(QStringLiteral("uwaga: ustawione jest ZB40_PORT_DIR, więc mapa portów nie jest używana"));
     return kSuccess;
@@ -118,15 +119,15 @@ int runPorts(const Command &self, const QStringList &arguments, Console &console
         QString line = QStringLiteral("COM%1: %2 (%3): %4").arg(n).arg(port.device, ruleText(port.rule), useText(probe));
         if (probe.usb) line += QStringLiteral("; ") + usbText(probe);
         console.out << line << '\n';
-        if (probe.exists) reached.insert(resolvedDevice(port.device));
+        if (probe.exists) reached.insert(deviceKey(port.device));
         else unused.insert(n);
     }
 
     console.out << "\nUrządzenia szeregowe bez numeru portu:";
     bool any = false;
     for (const QSerialPortInfo &info : available) {
-        const QString device = info.systemLocation();
-        if (reached.contains(resolvedDevice(device))) continue;
+        const QString device = deviceOf(info);
+        if (reached.contains(deviceKey(device))) continue;
         unsigned suggested = 0;
         for (unsigned n = kFirstPortNumber; n <= kLastPortNumber && !suggested; ++n)
             if (unused.contains(n)) suggested = n;

@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace zb40 {
 
 namespace {
@@ -24,9 +26,14 @@ bool readText(const QString &path, QString *text, QString *reason) {
         *reason = file.errorString();
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // One byte more than a map may have tells a map that is too large.
+    const QByteArray bytes = file.read(kPortMapMaxBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         *reason = file.errorString();
+        return false;
+    }
+    if (bytes.size() > kPortMapMaxBytes) {
+        *reason = QStringLiteral("plik jest większy niż %1 KiB").arg(kPortMapMaxBytes / 1024);
         return false;
     }
     *text = QString::fromUtf8(bytes);
@@ -54,8 +61,13 @@ PortMap readPortMap() {
     }
     const ParsedPortMap parsed = parsePortMap(text);
     map.devices = parsed.devices;
-    for (const PortMapProblem &p : parsed.problems)
+    const auto named = std::min(parsed.problems.size(), std::size_t(kPortMapProblemsNamed));
+    for (std::size_t i = 0; i < named; ++i) {
+        const PortMapProblem &p = parsed.problems[i];
         map.problems << QStringLiteral("%1, wiersz %2: %3; wiersz pominięty").arg(shown(map.path)).arg(p.line).arg(p.reason);
+    }
+    if (parsed.problems.size() > named)
+        map.problems << QStringLiteral("… i %1 innych").arg(parsed.problems.size() - named);
     return map;
 }
 

@@ -12,6 +12,11 @@
 namespace zb40 {
 
 inline constexpr char kPortMapFileName[] = "porty.txt";
+// A map file larger than this is no map an installer wrote: it is refused
+// whole, unread.
+inline constexpr qint64 kPortMapMaxBytes = 64 * 1024;
+// The messages name at most this many skipped lines, then how many more.
+inline constexpr int kPortMapProblemsNamed = 10;
 
 // The map file's path; empty when the system names no settings folder.
 QString portMapPath();
@@ -20,8 +25,10 @@ struct PortMap {
     QString path;
     std::array<QString, kLastPortNumber + 1> devices; // by port number; empty: not mapped
     // What was skipped, one message each, naming the file and the line:
-    // "<path>, wiersz 3: brak urządzenia po \"=\"; wiersz pominięty". A file
-    // that exists but cannot be read gives one message and an empty map.
+    // "<path>, wiersz 3: brak urządzenia po \"=\"; wiersz pominięty"; after
+    // kPortMapProblemsNamed of them one more, "… i <N> innych". A file that
+    // exists but cannot be read, or is larger than kPortMapMaxBytes, gives one
+    // message and an empty map.
     QStringList problems;
 };
 

@@ -26,12 +26,12 @@ bool portDirOverrides();
 
 // The device of port n, the first rule that gives one:
 //  - ZB40_PORT_DIR set: "$ZB40_PORT_DIR/COM<n>" and nothing else;
-//  - Windows: "COM<n>";
 //  - the port map `map` names a device for n (see PortMapFile.h);
+//  - Windows: "COM<n>";
 //  - "/dev/COM<n>" when it exists;
 //  - otherwise "/dev/ttyS<n-1>".
 // Port 0 has none. The device is not checked here; TVaComm::OpenPort does that.
-PortDevice portDevice(unsigned n, const PortMap &map);
+PortDevice portDevice(unsigned n, const PortMap &map, PortMapSystem system = kThisPortMapSystem);
 
 // The same, reading the user's port map when ZB40_PORT_DIR is not set; the
 // map's problems are not reported here.

@@ -1,23 +1,17 @@
 #include "link/PortProbe.h"
 
+#include "platform/DeviceProbe.h"
+#include "platform/SystemError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
 
 namespace zb40 {
 
 namespace {
 
+#ifndef Q_OS_WIN
 // Folders where programs put UUCP lock files ("LCK..<name>").
 const char *const kLockFolders[] = {"/var/lock", "/run/lock", "/var/spool/lock", "/var/spool/locks",
                                     "/var/spool/uucp", "/etc/locks", "/tmp"};
@@ -27,15 +21,6 @@ QString lockFileName(const QString &path) {
     QString name = path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     return QStringLiteral("LCK..") + name;
-}
-
-bool processRuns(qint64 pid) {
-#ifdef Q_OS_UNIX
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-#else
-    Q_UNUSED(pid);
-    return false;
-#endif
 }
 
 // The running process that a lock file names for the device, or 0.
@@ -49,41 +34,72 @@ qint64 lockHolder(const QString &device) {
             if (!lock.open(QIODevice::ReadOnly)) continue;
             bool ok = false;
             const qint64 pid = QString::fromLatin1(lock.readLine(64)).trimmed().toLongLong(&ok);
-            if (ok && processRuns(pid)) return pid;
+            if (ok && platform::processRuns(pid)) return pid;
         }
     }
     return 0;
 }
+#endif
 
 void probeUse(const QString &device, PortProbe &probe) {
+#ifndef Q_OS_WIN // no lock files on Windows: a held COM port refuses to open
     if (const qint64 pid = lockHolder(device)) {
         probe.use = PortProbe::Use::Held;
         probe.holderPid = pid;
         return;
     }
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int code = errno;
-        if (code == EBUSY) probe.use = PortProbe::Use::Held;
-        else if (code == EACCES || code == EPERM) probe.use = PortProbe::Use::NoAccess;
-        else probe.use = PortProbe::Use::Failed;
-        probe.reason = QString::fromLocal8Bit(std::strerror(code));
-        return;
-    }
-    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    probe.use = locked ? PortProbe::Use::Held : PortProbe::Use::Free;
-#else
-    probe.use = PortProbe::Use::Free;
 #endif
+    using Use = platform::DeviceProbeResult::Use;
+    const platform::DeviceProbeResult result = platform::probeDevice(QFile::encodeName(device).toStdString());
+    switch (result.use) {
+    case Use::Free: probe.use = PortProbe::Use::Free; return;
+    case Use::Held: probe.use = PortProbe::Use::Held; return;
+    case Use::NoAccess: probe.use = PortProbe::Use::NoAccess; break;
+    case Use::Missing:
+    case Use::Failed: probe.use = PortProbe::Use::Failed; break;
+    }
+    probe.reason = QString::fromStdString(platform::systemErrorText(result.code));
+}
+
+// A port name without a folder ("COM14"): Windows names its serial ports so,
+// and they are no files to look up.
+bool isPortName([[maybe_unused]] const QString &device) {
+#ifdef Q_OS_WIN
+    return !device.contains(QLatin1Char('/')) && !device.contains(QLatin1Char('\\'));
+#else
+    return false;
+#endif
+}
+
+bool deviceExists(const QString &device) {
+    if (device.isEmpty()) return false;
+    if (!isPortName(device)) return QFileInfo::exists(device);
+    return platform::probeDevice(device.toStdString()).use != platform::DeviceProbeResult::Use::Missing;
 }
 
 } // namespace
 
 QString resolvedDevice(const QString &device) {
+    if (isPortName(device)) return device;
     const QString canonical = QFileInfo(device).canonicalFilePath();
     return canonical.isEmpty() ? device : canonical;
+}
+
+QString deviceOf(const QSerialPortInfo &info) {
+#ifdef Q_OS_WIN
+    return info.portName();
+#else
+    return info.systemLocation();
+#endif
+}
+
+QString deviceKey(const QString &device) {
+#ifdef Q_OS_WIN
+    const QString name = device.startsWith(QLatin1String("\\\\.\\")) ? device.mid(4) : device;
+    return name.toUpper();
+#else
+    return resolvedDevice(device);
+#endif
 }
 
 QString stableDeviceName(const QString &device) {
@@ -96,12 +112,12 @@ QString stableDeviceName(const QString &device) {
 
 PortProbe probePort(const QString &device, const QList<QSerialPortInfo> &ports) {
     PortProbe probe;
-    probe.exists = !device.isEmpty() && QFileInfo::exists(device);
+    probe.exists = deviceExists(device);
     if (!probe.exists) return probe;
     probeUse(device, probe);
-    const QString target = resolvedDevice(device);
+    const QString target = deviceKey(device);
     for (const QSerialPortInfo &info : ports) {
-        if (resolvedDevice(info.systemLocation()) != target) continue;
+        if (deviceKey(deviceOf(info)) != target) continue;
         probe.systemLocation = info.systemLocation();
         probe.usb = info.hasVendorIdentifier();
         probe.vendorId = info.vendorIdentifier();

@@ -8,7 +8,9 @@
 // TIOCEXCL (an open attempt is refused as busy), or an flock() lock on it
 // (the window's port). The open attempt is non-blocking, changes no line
 // setting and is undone at once; a program that neither locks nor reserves
-// the device is not seen.
+// the device is not seen. On Windows a COM port is exclusive by itself: one
+// that another program holds refuses to open, and that is what "held" means
+// there (no lock files, no process number).
 #include <QList>
 #include <QSerialPortInfo>
 #include <QString>
@@ -42,6 +44,14 @@ PortProbe probePort(const QString &device, const QList<QSerialPortInfo> &ports);
 // The device's path with every symbolic link resolved (the path itself when
 // it does not exist).
 QString resolvedDevice(const QString &device);
+
+// The device under which the program opens the port `info` describes: its
+// path on POSIX systems ("/dev/ttyUSB0"), its port name on Windows ("COM14").
+QString deviceOf(const QSerialPortInfo &info);
+
+// Equal for two names of one device: the path with links resolved on POSIX
+// systems; on Windows the port name in capitals, without "\\.\".
+QString deviceKey(const QString &device);
 
 // A stable name for a device: the link in /dev/serial/by-id that leads to it,
 // else the device itself.

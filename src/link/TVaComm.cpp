@@ -3,24 +3,17 @@
 #include "link/PortNames.h"
 #include "link/VaCommMessages.h"
 
+#include "platform/SerialDevice.h"
+#include "platform/SystemError.h"
+
 #include <QFileInfo>
-#include <QDeadlineTimer>
-
-#include <cerrno>
-
-#ifdef Q_OS_UNIX
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
-#ifdef Q_OS_LINUX
-#include <linux/serial.h>
-#endif
 
 namespace zb40 {
 
 namespace {
+
+using platform::SystemCode;
+using platform::systemCode;
 
 // Marks an OpenPort in progress, so that the error reports of its steps are
 // not taken for a line loss.
@@ -35,45 +28,12 @@ private:
     bool &flag_;
 };
 
-// Ask the driver to hand over received bytes at once instead of batching them
-// (Linux UARTs); other devices, ptys among them, do not support it: fine.
-void requestLowLatency([[maybe_unused]] int fd) {
-#ifdef Q_OS_LINUX
-    serial_struct serial{};
-    if (::ioctl(fd, TIOCGSERIAL, &serial) == 0) {
-        serial.flags |= ASYNC_LOW_LATENCY;
-        ::ioctl(fd, TIOCSSERIAL, &serial);
-    }
-#endif
-}
-
-// True when another program holds an advisory lock on the same device; this
-// also excludes programs that reach it under another name (a /dev/COM<n> link
-// and its target), which the lock file of QSerialPort does not.
-bool heldElsewhere([[maybe_unused]] int fd) {
-#ifdef Q_OS_UNIX
-    return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+// The open device as the system knows it (a descriptor, or a Windows HANDLE).
+platform::DeviceHandle deviceOf(const QSerialPort &port) {
+#ifdef Q_OS_WIN
+    return reinterpret_cast<platform::DeviceHandle>(port.handle());
 #else
-    return false;
-#endif
-}
-
-// After an error report of the port: the system's code for a line that has
-// gone, or 0 when the line is still there (a read that merely found nothing).
-int lineGoneCode([[maybe_unused]] int fd, QSerialPort::SerialPortError error, int reportedErrno) {
-#ifdef Q_OS_UNIX
-    int waiting = 0;
-    const int probe = ::ioctl(fd, FIONREAD, &waiting) < 0 ? errno : 0;
-    pollfd p{fd, POLLIN, 0};
-    const bool hungUp = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
-    if (!hungUp && probe == 0) return 0;
-    if (error == QSerialPort::ResourceError && reportedErrno != 0 && reportedErrno != EAGAIN)
-        return reportedErrno;
-    // A read that returned end-of-file leaves no code of its own: the probe's,
-    // else EIO.
-    return probe != 0 ? probe : EIO;
-#else
-    return reportedErrno != 0 ? reportedErrno : EIO;
+    return static_cast<platform::DeviceHandle>(port.handle());
 #endif
 }
 
@@ -81,7 +41,7 @@ int lineGoneCode([[maybe_unused]] int fd, QSerialPort::SerialPortError error, in
 
 TVaComm::TVaComm(QObject *parent) : SerialLine(parent) {
     port_.setReadBufferSize(kReadBufferSize);
-    // Direct connection: errno still belongs to the failed call here.
+    // Direct connection: the system's error number still belongs to the failed call here.
     connect(&port_, &QSerialPort::errorOccurred, this, &TVaComm::onPortError, Qt::DirectConnection);
     connect(&port_, &QSerialPort::readyRead, this, &TVaComm::dataReceived);
 }
@@ -120,10 +80,11 @@ void TVaComm::OpenPort() {
         port_.clearError();
         if (error == QSerialPort::DeviceNotFoundError) throw invalidPortError(portNum_);
         // Opened, but it takes no line settings (not a serial device at all).
-        if (error == QSerialPort::UnsupportedOperationError) throw systemError(kDcbError, code != 0 ? code : ENOTTY);
+        if (error == QSerialPort::UnsupportedOperationError)
+            throw systemError(kDcbError, code != 0 ? code : systemCode(SystemCode::NotATerminal));
         throw cantOpenError(portNum_);
     }
-    if (heldElsewhere(port_.handle())) {
+    if (platform::heldByAnotherProgram(deviceOf(port_))) {
         port_.close();
         throw cantOpenError(portNum_);
     }
@@ -134,7 +95,7 @@ void TVaComm::OpenPort() {
         port_.clearError();
         throw;
     }
-    requestLowLatency(port_.handle());
+    platform::requestLowLatency(deviceOf(port_));
     port_.clearError();
     open_ = true;
     emit OnOpen();
@@ -142,12 +103,12 @@ void TVaComm::OpenPort() {
 
 void TVaComm::applyLineSettings() {
     auto require = [this](bool applied) {
-        if (!applied) throw systemError(kDcbError, lastErrno_ != 0 ? lastErrno_ : EINVAL);
+        if (!applied) throw systemError(kDcbError, lastErrno_ != 0 ? lastErrno_ : systemCode(SystemCode::InvalidArgument));
     };
     // A modem line that the device does not have (a pseudo-terminal) is skipped.
     auto modemLine = [this](bool applied) {
         if (!applied && port_.error() != QSerialPort::UnsupportedOperationError)
-            throw systemError(kDcbError, lastErrno_ != 0 ? lastErrno_ : EINVAL);
+            throw systemError(kDcbError, lastErrno_ != 0 ? lastErrno_ : systemCode(SystemCode::InvalidArgument));
         port_.clearError();
     };
     require(port_.setBaudRate(QSerialPort::Baud9600));
@@ -178,46 +139,34 @@ void TVaComm::releaseDevice() {
 
 bool TVaComm::SendText(const QByteArray &text) {
     raiseIfPending();
-#ifdef Q_OS_UNIX
-    if (!open_) throw systemError(kWriteError, EBADF);
-    const int fd = port_.handle();
-    const QDeadlineTimer deadline(kWriteTimeoutMs, Qt::PreciseTimer);
-    const char *data = text.constData();
-    qsizetype left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n >= 0) {
-            data += n;
-            left -= n;
-            continue;
-        }
-        const int code = errno;
-        if (code == EINTR) continue;
-        if (code == EAGAIN) { // output queue full: wait for room, at most until the deadline
-            const qint64 ms = deadline.remainingTime();
-            if (ms <= 0) return false;
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, static_cast<int>(ms));
-            continue;
-        }
-        if (code == EIO || code == ENXIO || code == ENODEV) { // the line has gone
-            releaseDevice();
-            if (!closeEventSuppressed_) emit OnClose();
-            emit lineLost();
-        }
-        throw systemError(kWriteError, code);
+    if (!open_) throw systemError(kWriteError, systemCode(SystemCode::BadHandle));
+#ifdef Q_OS_WIN
+    // QSerialPort writes through its own overlapped I/O; a lost line shows as
+    // its ResourceError (onPortError).
+    lastErrno_ = 0;
+    if (port_.write(text) != text.size()) {
+        const int code = lastErrno_;
+        port_.clearError();
+        throw systemError(kWriteError, code != 0 ? code : systemCode(SystemCode::IoError));
     }
-    return true;
-#else
-    if (!open_) throw systemError(kWriteError, EBADF);
-    if (port_.write(text) != text.size()) throw systemError(kWriteError, EIO);
     return port_.waitForBytesWritten(kWriteTimeoutMs) || port_.bytesToWrite() == 0;
+#else
+    const auto result = platform::writeWithin(deviceOf(port_), text.constData(), std::size_t(text.size()), kWriteTimeoutMs);
+    using Outcome = platform::WriteResult::Outcome;
+    if (result.outcome == Outcome::Written) return true;
+    if (result.outcome == Outcome::TimedOut) return false;
+    if (result.lineGone) {
+        releaseDevice();
+        if (!closeEventSuppressed_) emit OnClose();
+        emit lineLost();
+    }
+    throw systemError(kWriteError, result.code);
 #endif
 }
 
 QByteArray TVaComm::TakeReceived() {
     raiseIfPending();
-    if (!open_) throw systemError(kReadError, EBADF);
+    if (!open_) throw systemError(kReadError, systemCode(SystemCode::BadHandle));
     return port_.readAll();
 }
 
@@ -243,12 +192,12 @@ void TVaComm::raiseIfPending() {
 }
 
 void TVaComm::onPortError(QSerialPort::SerialPortError error) {
-    const int reported = errno;
+    const int reported = platform::lastSystemError();
     if (error == QSerialPort::NoError) return;
     lastErrno_ = reported;
     if (!open_ || opening_) return;
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
-    const int code = lineGoneCode(port_.handle(), error, reported);
+    const int code = platform::lineGoneCode(deviceOf(port_), error == QSerialPort::ResourceError, reported);
     if (code == 0) {
         port_.clearError();
         return;

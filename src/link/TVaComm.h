@@ -49,10 +49,11 @@ public:
 
     // Hands every byte to the line, waiting at most 1000 ms for room in the
     // output queue; returns false when the time ran out before all were taken.
-    // Raises "Write error (<code>), <text>" (a closed port: code 9, EBADF).
+    // Raises "Write error (<code>), <text>" (a closed port: EBADF, 9, on Linux;
+    // ERROR_INVALID_HANDLE on Windows).
     bool SendText(const QByteArray &text) override;
     // Everything received and not yet taken, removed from the queue; never waits.
-    // A closed port raises "Read error (9), <text>".
+    // A closed port raises "Read error (<EBADF>), <text>".
     QByteArray TakeReceived() override;
     // Bytes received and not yet taken; 0 when the port is closed.
     int ReceivedCount() override;
@@ -91,7 +92,7 @@ private:
     bool opening_ = false;
     bool releasePending_ = false; // a line loss whose device release has not run yet
     bool closeEventSuppressed_ = false;
-    int lastErrno_ = 0;           // errno at the port's last error report
+    int lastErrno_ = 0;           // the system's error number at the port's last error report
     std::optional<EVaCommError> pending_;
 };
 

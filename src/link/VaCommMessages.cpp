@@ -1,6 +1,6 @@
 #include "link/VaCommMessages.h"
 
-#include <cstring>
+#include "platform/SystemError.h"
 
 namespace zb40 {
 
@@ -20,7 +20,7 @@ EVaCommError systemError(const char *prefix, int code) {
     return EVaCommError(QStringLiteral("%1 (%2), %3")
                             .arg(QString::fromLatin1(prefix))
                             .arg(code)
-                            .arg(QString::fromLocal8Bit(std::strerror(code))));
+                            .arg(QString::fromStdString(platform::systemErrorText(code))));
 }
 
 } // namespace zb40

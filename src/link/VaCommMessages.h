@@ -1,7 +1,7 @@
 #pragma once
 // The texts of the serial port's errors. In the system-error texts %d is the
-// operating system's error code and %s its strerror() text, taken from the C
-// library (in the process locale), not from Qt's translations.
+// operating system's error code and %s the system's own text for it (strerror
+// in the process locale, FormatMessage on Windows), not Qt's translations.
 #include "link/EVaCommError.h"
 
 namespace zb40 {
@@ -13,7 +13,7 @@ EVaCommError cantOpenError(unsigned portNum);
 // "Can't perform this operation while port is open".
 EVaCommError portOpenError();
 
-// "<prefix> (<code>), <strerror(code)>", e.g. systemError("Write error", EIO).
+// "<prefix> (<code>), <the system's text>", e.g. systemError("Write error", EIO).
 EVaCommError systemError(const char *prefix, int code);
 
 inline constexpr const char *kDcbError = "Error writing dcb";

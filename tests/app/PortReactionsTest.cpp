@@ -197,6 +197,36 @@ TEST_F(PortReactionsTest, ThePortMapNamesTheDeviceAndItsSkippedLinesAreShownOnce
     EXPECT_EQ(boxes.count(), 1);
 }
 
+// 20,000 broken lines in the map: the box names ten and counts the rest, and
+// the mapped port still opens.
+TEST_F(PortReactionsTest, ABrokenMapOfTwentyThousandLinesGivesABoxOfElevenLines) {
+    start();
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    struct Name {
+        QString old = QCoreApplication::applicationName();
+        ~Name() { QCoreApplication::setApplicationName(old); }
+    } restoredName;
+    QCoreApplication::setApplicationName("zb40-programator");
+    const ScopedEnvironment settingsFolder("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const ScopedEnvironment noPortDir("ZB40_PORT_DIR", std::nullopt);
+    const QString map = config.path() + "/zb40-programator/porty.txt";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(map).path()));
+    QFile file(map);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("2\n").repeated(20000) + "1=" + QFile::encodeName(sim->slavePath()) + "\n");
+    file.close();
+
+    openPort();
+    QStringList expected;
+    for (int line = 1; line <= 10; ++line)
+        expected << map + QString::fromUtf8(", wiersz %1: brak znaku \"=\" (wiersz ma mieć postać N=/dev/urządzenie); "
+                                            "wiersz pominięty").arg(line);
+    expected << QString::fromUtf8("… i 19990 innych");
+    EXPECT_EQ(boxes.texts(), QStringList{expected.join(QLatin1Char('\n'))});
+    EXPECT_EQ(w->statusText(1), kPortOpen);
+}
+
 TEST_F(PortReactionsTest, LineLostWhileIdleShowsOneBoxAndLeavesThePortClosed) {
     start();
     openPort();

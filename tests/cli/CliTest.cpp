@@ -199,6 +199,9 @@ TEST_F(CliTest, BadInputGivesItsMessageAndExitStatus) {
         {"device without a path", {"ports", "--map", "3", "ttyUSB0"}, 2,
          QString::fromUtf8("zb40ctl: ports: urządzenie \"ttyUSB0\" ma być pełną ścieżką, zaczynającą się od \"/\" "
                            "(pomoc: zb40ctl ports --help)\n")},
+        {"device with a control character", {"ports", "--map", "3", "/dev/tty\tUSB0"}, 2,
+         QString::fromUtf8("zb40ctl: ports: urządzenie \"/dev/tty\xEF\xBF\xBDUSB0\" zawiera znak sterujący (U+0009) "
+                           "(pomoc: zb40ctl ports --help)\n")},
         {"map without a device", {"ports", "--map", "3"}, 2,
          QString::fromUtf8("zb40ctl: ports: --map wymaga numeru portu i urządzenia (pomoc: zb40ctl ports --help)\n")},
         {"ports with an argument", {"ports", "3"}, 2,
@@ -438,6 +441,27 @@ TEST_F(CliTest, PortsFollowTheMapAndNameWhatTheySkip) {
     EXPECT_FALSE(lines[4].contains(QString::fromUtf8("mapa portów")));
     EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: %1, wiersz 4: brak znaku \"=\" (wiersz ma mieć postać "
                                        "N=/dev/urządzenie); wiersz pominięty\n").arg(mapPath));
+}
+
+// A map of 20,000 broken lines: ten of them named, then how many more; a
+// device with a NUL byte in it is one of them.
+TEST_F(CliTest, PortsNameTenSkippedLinesAndCountTheRest) {
+    QByteArray text("3=/dev/tty");
+    text += '\0';
+    text += "USB0\n";
+    for (int i = 0; i < 19999; ++i) text += "x\n";
+    writeMap(text);
+
+    const Outcome o = run({"ports"});
+    EXPECT_EQ(o.exit, 0);
+    EXPECT_TRUE(portLines(o.out).value(2).startsWith("COM3: /dev/ttyS2 ")) << o.out.toStdString();
+    QString expected = QString::fromUtf8("zb40ctl: %1, wiersz 1: urządzenie \"/dev/tty\xEF\xBF\xBDUSB0\" zawiera znak "
+                                         "sterujący (U+0000); wiersz pominięty\n").arg(mapPath);
+    for (int line = 2; line <= 10; ++line)
+        expected += QString::fromUtf8("zb40ctl: %1, wiersz %2: brak znaku \"=\" (wiersz ma mieć postać "
+                                      "N=/dev/urządzenie); wiersz pominięty\n").arg(mapPath).arg(line);
+    expected += QString::fromUtf8("zb40ctl: … i 19990 innych\n");
+    EXPECT_EQ(o.err, expected);
 }
 
 TEST_F(CliTest, MapWritesItsLineAndKeepsTheRestOfTheFile) {

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 #include "FileBytes.h"
 #include "UserFolders.h"
 #include "SettingsSamples.h"
@@ -243,6 +246,74 @@ TEST_F(SettingsFileTest, ProgramInTheInstallFolderIsInstalledEvenWhereItsUserMay
     if (!QFileInfo(installFolder).isDir()) GTEST_SKIP() << installFolder.toStdString() << " does not exist here";
     EXPECT_EQ(defaultSettingsFolder(installFolder), config);
     EXPECT_EQ(settingsDialogFolder(installFolder), user.documents());
+}
+
+// Windows' install folders come from the environment, the unset ones left
+// out and one folder named twice taken once; the build's own prefix last.
+TEST(WindowsInstallFolders, AreProgramFilesFromTheEnvironmentAndTheCompiledInPrefix) {
+    const std::map<std::string, QString> typical{{"ProgramFiles", "C:\\Program Files"},
+                                                 {"ProgramFiles(x86)", "C:\\Program Files (x86)"},
+                                                 {"ProgramW6432", "C:\\Program Files"}};
+    const auto from = [](const std::map<std::string, QString> &variables) {
+        return [&variables](const char *name) {
+            const auto it = variables.find(name);
+            return it == variables.end() ? QString() : it->second;
+        };
+    };
+    EXPECT_EQ(windowsInstallFolders(from(typical), "C:/Program Files/zb40programator/bin"),
+              (QStringList{"C:\\Program Files", "C:\\Program Files (x86)", "C:/Program Files/zb40programator/bin"}));
+    const std::map<std::string, QString> none;
+    EXPECT_EQ(windowsInstallFolders(from(none), "D:/zb40/bin"), QStringList{"D:/zb40/bin"});
+    const std::map<std::string, QString> x86Only{{"ProgramFiles", "C:\\Program Files (x86)"}};
+    EXPECT_EQ(windowsInstallFolders(from(x86Only), ""), QStringList{"C:\\Program Files (x86)"});
+}
+
+// On Windows a program anywhere under an install folder is installed; the
+// comparison ignores the case of letters and takes "\\" and "/" alike, but a
+// folder whose name merely begins like the install folder is not under it.
+TEST(WindowsInstallFolders, AProgramUnderAnInstallFolderIsInstalled) {
+    const QStringList install{"C:\\Program Files", "", "C:/Program Files (x86)/"};
+    struct Case {
+        const char *programFolder;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"C:\\Program Files\\ZB40", true},
+        {"C:\\Program Files", true},
+        {"c:/program files/zb40/bin", true},
+        {"C:\\PROGRAM FILES\\Osterny programator\\", true},
+        {"C:\\Program Files (x86)\\ZB40", true},
+        {"C:\\Program Files (x86)", true},
+        {"C:\\Program Files2\\ZB40", false},
+        {"C:\\Program Files\\..\\Users\\Jan\\ZB40", false},
+        {"D:\\narzędzia\\ZB40", false},
+        {"E:\\Program Files\\ZB40", false},
+        {"\\\\serwer\\Program Files\\ZB40", false},
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.programFolder);
+        EXPECT_EQ(isInstalledProgramFolder(QString::fromUtf8(c.programFolder), install, InstallMatch::Within), c.installed);
+    }
+    // The POSIX rule takes the install folder itself only.
+    EXPECT_FALSE(isInstalledProgramFolder("C:\\Program Files\\ZB40", install, InstallMatch::Exactly));
+}
+
+// The same on a real disk: under Windows' rule a program inside the install
+// folder keeps its files in the user's folders; under POSIX's it is portable.
+TEST_F(SettingsFileTest, UnderWindowsRuleAProgramInsideTheInstallFolderIsInstalled) {
+    QCoreApplication::setApplicationName("zb40-files-test");
+    const UserFolders user(path("user"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Program Files/ZB40 Programator"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("pendrive"));
+    const QStringList install{path("Program Files")};
+    const QString program = path("Program Files/ZB40 Programator");
+
+    EXPECT_EQ(defaultSettingsFolder(program, install, InstallMatch::Within), user.config("zb40-files-test"));
+    EXPECT_EQ(settingsDialogFolder(program, install, InstallMatch::Within), user.documents());
+    EXPECT_EQ(defaultSettingsFolder(program, install, InstallMatch::Exactly), program);
+    EXPECT_EQ(defaultSettingsFolder(path("pendrive"), install, InstallMatch::Within), path("pendrive"));
+    EXPECT_EQ(settingsDialogFolder(path("pendrive"), install, InstallMatch::Within), path("pendrive"));
 }
 
 } // namespace
