@@ -43,6 +43,33 @@ double processCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// The window's settings folder in a temporary folder, without ZB40_PORT_DIR,
+// while it lives: "Otwórz" reads the user's port map there.
+class UserPortMap {
+public:
+    UserPortMap() {
+        if (!config_.isValid()) ADD_FAILURE() << "no temporary folder for the settings";
+        QCoreApplication::setApplicationName("zb40-programator");
+    }
+    ~UserPortMap() { QCoreApplication::setApplicationName(oldName_); }
+
+    // Writes the map file; returns its path.
+    QString write(const QByteArray &content) {
+        const QString map = config_.path() + "/zb40-programator/porty.txt";
+        QDir().mkpath(QFileInfo(map).path());
+        QFile file(map);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            ADD_FAILURE() << "cannot write the port map " << map.toStdString();
+        return map;
+    }
+
+private:
+    QString oldName_ = QCoreApplication::applicationName();
+    QTemporaryDir config_;
+    ScopedEnvironment settingsFolder_{"XDG_CONFIG_HOME", QFile::encodeName(config_.path())};
+    ScopedEnvironment noPortDir_{"ZB40_PORT_DIR", std::nullopt};
+};
+
 class PortReactionsTest : public LinkedWindowTest {
 protected:
     // The enabled states that follow from the port being open or closed.
@@ -166,22 +193,8 @@ TEST_F(PortReactionsTest, PortHeldByAnotherProgramCannotBeOpened) {
 // file stays as it is.
 TEST_F(PortReactionsTest, ThePortMapNamesTheDeviceAndItsSkippedLinesAreShownOnce) {
     start();
-    QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
-    // The window's settings folder in `config`, without ZB40_PORT_DIR, until the test ends.
-    struct Name {
-        QString old = QCoreApplication::applicationName();
-        ~Name() { QCoreApplication::setApplicationName(old); }
-    } restoredName;
-    QCoreApplication::setApplicationName("zb40-programator");
-    const ScopedEnvironment settingsFolder("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    const ScopedEnvironment noPortDir("ZB40_PORT_DIR", std::nullopt);
-    const QString map = config.path() + "/zb40-programator/porty.txt";
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(map).path()));
-    QFile file(map);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("# moduł na stole\n1=" + QFile::encodeName(sim->slavePath()) + "\n2 /dev/ttyUSB0\n");
-    file.close();
+    UserPortMap userMap;
+    const QString map = userMap.write("# moduł na stole\n1=" + QFile::encodeName(sim->slavePath()) + "\n2 /dev/ttyUSB0\n");
 
     openPort();
     EXPECT_EQ(boxes.texts(), QStringList{map + QString::fromUtf8(", wiersz 3: brak znaku \"=\" (wiersz ma mieć "
@@ -201,21 +214,8 @@ TEST_F(PortReactionsTest, ThePortMapNamesTheDeviceAndItsSkippedLinesAreShownOnce
 // the mapped port still opens.
 TEST_F(PortReactionsTest, ABrokenMapOfTwentyThousandLinesGivesABoxOfElevenLines) {
     start();
-    QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
-    struct Name {
-        QString old = QCoreApplication::applicationName();
-        ~Name() { QCoreApplication::setApplicationName(old); }
-    } restoredName;
-    QCoreApplication::setApplicationName("zb40-programator");
-    const ScopedEnvironment settingsFolder("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    const ScopedEnvironment noPortDir("ZB40_PORT_DIR", std::nullopt);
-    const QString map = config.path() + "/zb40-programator/porty.txt";
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(map).path()));
-    QFile file(map);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("2\n").repeated(20000) + "1=" + QFile::encodeName(sim->slavePath()) + "\n");
-    file.close();
+    UserPortMap userMap;
+    const QString map = userMap.write(QByteArray("2\n").repeated(20000) + "1=" + QFile::encodeName(sim->slavePath()) + "\n");
 
     openPort();
     QStringList expected;
