@@ -5,17 +5,6 @@
 
 namespace zb40 {
 
-WriteEnd writeEndOf(const WriteOutcome &outcome) {
-    switch (outcome.result) {
-    case WriteOutcome::Verified: return {WriteEnd::Verified};
-    case WriteOutcome::NoReadyAnswer: return {WriteEnd::NoReadyAnswer};
-    case WriteOutcome::CharacterTimedOut: return {WriteEnd::CharacterTimedOut, outcome.position};
-    case WriteOutcome::ReadBackDiffers: return {WriteEnd::ReadBackDiffers};
-    case WriteOutcome::Stopped: return {WriteEnd::Stopped, outcome.position};
-    }
-    return {};
-}
-
 WindowWriteRecord::WindowWriteRecord(QWidget *window, bool &failureShown, const QByteArray &before,
                                      const QByteArray &written, const QString &portName)
     : window_(window), failureShown_(failureShown) {

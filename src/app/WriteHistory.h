@@ -15,9 +15,6 @@ class QWidget;
 
 namespace zb40 {
 
-// How a write ended, as the history records it.
-WriteEnd writeEndOf(const WriteOutcome &outcome);
-
 // The entry of one write of the window. A history that cannot be written
 // never stops the write: the first failure of a window's run is told in a
 // plain box (under `window`), later ones are not.

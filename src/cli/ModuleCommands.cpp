@@ -129,10 +129,10 @@ int writeAndReport(ModuleSession &session, const QByteArray &frame, const QStrin
         failPort(QStringLiteral("Błąd portu %1 w trakcie programowania: %2.").arg(session.portName(), e.message()) +
                  partialWriteNote(entry, port));
     }
+    record(writeEndOf(outcome));
     const QString note = partialWriteNote(entry, port);
     switch (outcome.result) {
     case WriteOutcome::Verified:
-        record({WriteEnd::Verified, 0});
         console.out << QStringLiteral("Programowanie zakończone !\n");
         if (session.interrupted())
             throw CommandError(kInterrupted,
@@ -142,18 +142,15 @@ int writeAndReport(ModuleSession &session, const QByteArray &frame, const QStrin
                                               : QString()));
         return kSuccess;
     case WriteOutcome::NoReadyAnswer:
-        record({WriteEnd::NoReadyAnswer, 0});
         throw CommandError(kNoAnswer, QStringLiteral("Brak odpowiedzi z modułu... sprawdź podłączenie! "
                                                      "(moduł nie przyjął zapisu; nic do niego nie wysłano)"));
     case WriteOutcome::CharacterTimedOut:
-        record({WriteEnd::CharacterTimedOut, outcome.position});
         throw CommandError(kWriteFailed, QStringLiteral("Połączenie z nadajnikiem zostało przerwane w trakcie "
                                                         "programowania !!! (brak potwierdzenia znaku na pozycji %1 "
                                                         "ramki w ciągu 2 s).")
                                                  .arg(outcome.position) +
                                              note);
     case WriteOutcome::ReadBackDiffers:
-        record({WriteEnd::ReadBackDiffers, 0});
         if (session.readBackStopped())
             throw CommandError(kWriteFailed, QStringLiteral("Przerwano (Ctrl+C) sprawdzanie zapisu: wszystkie znaki "
                                                             "zostały potwierdzone, ale zapisu nie sprawdzono.") +
@@ -167,7 +164,6 @@ int writeAndReport(ModuleSession &session, const QByteArray &frame, const QStrin
                                             : QStringLiteral("nie nadeszła"))
                                + note);
     case WriteOutcome::Stopped:
-        record({WriteEnd::Stopped, outcome.position});
         throw CommandError(kWriteFailed, QStringLiteral("Przerwano (Ctrl+C po raz drugi) po pozycji %1 ramki (%2 z %3 "
                                                         "znaków); moduł może zawierać część zapisu i wziąć następne "
                                                         "zapytanie za dane.")

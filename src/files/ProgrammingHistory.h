@@ -17,6 +17,8 @@
 // record (or was made before the history existed: then it has no ".zapis"
 // either); its outcome is Unknown. The folder keeps the newest
 // kKeptHistoryEntries entries; files under other names are never touched.
+#include "core/WriteEnd.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -29,22 +31,6 @@
 namespace zb40 {
 
 inline constexpr int kKeptHistoryEntries = 200;
-
-// How a write ended.
-struct WriteEnd {
-    enum Kind {
-        Unknown,           // not recorded
-        Verified,          // every character acknowledged, the read-back equal
-        NoReadyAnswer,     // the write request was not answered with "O"; nothing sent
-        CharacterTimedOut, // `position` was not acknowledged in time
-        ReadBackDiffers,   // the read-back differs from the frame written (or did not come)
-        LineLost,          // the serial line failed during the write or its read-back
-        Stopped,           // stopped at once by a second Ctrl+C after `position`
-    };
-    Kind kind = Unknown;
-    int position = 0; // CharacterTimedOut, Stopped: the frame position
-    bool operator==(const WriteEnd &) const = default;
-};
 
 // The outcome in the installer's words, as the history dialog and
 // `zb40ctl history` show it: "zweryfikowany", "brak „O”", "przerwany na pozycji 100", …

@@ -1,5 +1,7 @@
 #pragma once
 // What the frame transactions hand back.
+#include "core/WriteEnd.h"
+
 #include <QByteArray>
 
 namespace zb40 {
@@ -30,5 +32,17 @@ struct WriteOutcome {
                           // Stopped: the last one acknowledged
     ReadOutcome readBack; // ReadBackDiffers: what the read-back gave
 };
+
+// The same end as the programming history records it.
+inline WriteEnd writeEndOf(const WriteOutcome &outcome) {
+    switch (outcome.result) {
+    case WriteOutcome::Verified: return {WriteEnd::Verified};
+    case WriteOutcome::NoReadyAnswer: return {WriteEnd::NoReadyAnswer};
+    case WriteOutcome::CharacterTimedOut: return {WriteEnd::CharacterTimedOut, outcome.position};
+    case WriteOutcome::ReadBackDiffers: return {WriteEnd::ReadBackDiffers};
+    case WriteOutcome::Stopped: return {WriteEnd::Stopped, outcome.position};
+    }
+    return {};
+}
 
 } // namespace zb40
