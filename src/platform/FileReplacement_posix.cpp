@@ -4,7 +4,6 @@
 #include "platform/PathNames.h"
 
 #include <cerrno>
-#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,15 +12,6 @@
 namespace zb40::platform {
 
 namespace {
-
-std::string randomLetters() {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(0, int(sizeof kLetters) - 2);
-    std::string letters(6, 'a');
-    for (char &c : letters) c = kLetters[pick(generator)];
-    return letters;
-}
 
 // Puts the folder's new entry on the disk as well. Not every file system can
 // sync a folder; the file's own bytes are already there, so this is not checked.
@@ -37,7 +27,7 @@ void syncFolder(const std::string &folder) {
 FileReplacement::FileReplacement(const std::string &target) : target_(target) {
     const std::string stem = folderOf(target, false) + "/." + nameOf(target, false) + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = stem + randomLetters();
+        const std::string path = stem + randomNameLetters();
         try {
             file_ = FileHandle::createNew(path, true);
             path_ = path;

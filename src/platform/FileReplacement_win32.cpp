@@ -3,22 +3,12 @@
 #include "platform/DiskWrites.h"
 #include "platform/PathNames.h"
 
-#include <random>
 
 #include <windows.h>
 
 namespace zb40::platform {
 
 namespace {
-
-std::string randomLetters() {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(0, int(sizeof kLetters) - 2);
-    std::string letters(6, 'a');
-    for (char &c : letters) c = kLetters[pick(generator)];
-    return letters;
-}
 
 // The attributes a file may be given (the others belong to the system).
 constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -29,7 +19,7 @@ constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FI
 FileReplacement::FileReplacement(const std::string &target) : target_(target) {
     const std::string stem = folderOf(target, true) + "/." + nameOf(target, true) + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = stem + randomLetters();
+        const std::string path = stem + randomNameLetters();
         try {
             file_ = FileHandle::createNew(path, true);
             path_ = path;

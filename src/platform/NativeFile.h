@@ -111,6 +111,8 @@ public:
 private:
     static constexpr std::intptr_t kNone = -1;
     explicit FileHandle(std::intptr_t handle) : handle_(handle) {}
+    // Closes an open handle, a failure ignored (the system's own call).
+    static void discard(std::intptr_t handle);
     std::intptr_t handle_ = kNone;
 };
 

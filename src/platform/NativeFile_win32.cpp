@@ -118,28 +118,7 @@ FileState pathState(const std::string &path) {
     return state;
 }
 
-PathKind pathKind(const std::string &path) {
-    try {
-        return pathState(path).kind;
-    } catch (const SystemFailure &failure) {
-        if (isFileMissing(failure.code())) return PathKind::Missing;
-        throw;
-    }
-}
-
-FileHandle::~FileHandle() {
-    if (isOpen()) ::CloseHandle(handleOf(handle_));
-}
-
-FileHandle::FileHandle(FileHandle &&other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
-
-FileHandle &FileHandle::operator=(FileHandle &&other) noexcept {
-    if (this != &other) {
-        if (isOpen()) ::CloseHandle(handleOf(handle_));
-        handle_ = std::exchange(other.handle_, kNone);
-    }
-    return *this;
-}
+void FileHandle::discard(std::intptr_t handle) { ::CloseHandle(handleOf(handle)); }
 
 FileHandle FileHandle::open(const std::string &path, Access access) {
     if (path.empty()) throw SystemFailure(ERROR_FILE_NOT_FOUND);

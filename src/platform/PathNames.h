@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,17 @@ inline bool isReservedDeviceName(std::string_view path) {
     if (std::find(kPlain.begin(), kPlain.end(), stem) != kPlain.end()) return true;
     return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
            stem[3] <= '9';
+}
+
+// Six letters and digits at random, for the name of a new file that no other
+// file may have yet.
+inline std::string randomNameLetters() {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, int(sizeof kLetters) - 2);
+    std::string letters(6, 'a');
+    for (char &c : letters) c = kLetters[pick(generator)];
+    return letters;
 }
 
 } // namespace zb40::platform
