@@ -16,7 +16,7 @@
 #include "app/fields/ListChoice.h"
 #include "app/fields/MaskedEdit.h"
 #include "app/fields/PortBox.h"
-#include "files/DiskWrites.h"
+#include "platform/DiskWrites.h"
 #include "core/SettingsRecord.h"
 #include "core/ModuleSettingsFields.h"
 
@@ -630,7 +630,7 @@ TEST_F(FileCommandsTest, OnAFullDiskZapiszSaysWhyAndTheShutdownSaveWritesItToSta
     ASSERT_EQ(boxes.texts(), QStringList{kNotice}); // a short default file
     boxes.clear();
     FullDisk full(0);
-    DiskWritesOverride onFullDisk(full);
+    platform::DiskWritesOverride onFullDisk(full);
     const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
 
     save(older);

@@ -58,7 +58,7 @@ TEST(ModuleBackupsTest, ABackupHoldsTheFrameAndItsSettingsNamedByTimeAndPort) {
 TEST(ModuleBackupsTest, ABackupOnAFullDiskFailsAndLeavesNoFile) {
     QTemporaryDir dir;
     FullDisk full(100); // room for less than the frame
-    zb40::platform::DiskWritesOverride onFullDisk(full);
+    platform::DiskWritesOverride onFullDisk(full);
     try {
         saveModuleBackup(dir.path(), kFrame, "COM3", kWhen);
         ADD_FAILURE() << "a backup that did not reach the disk was reported as made";

@@ -1,7 +1,7 @@
 // The programming history: entries read from a folder of hand-written files,
 // entries made by a write, the newest 200 kept, and a bad file never taking
 // the rest of the history with it.
-#include "files/DiskWrites.h"
+#include "platform/DiskWrites.h"
 #include "files/ModuleBackups.h"
 #include "files/ProgrammingHistory.h"
 
@@ -344,7 +344,7 @@ TEST(ProgrammingHistoryTest, AWriteThatRunsOutOfDiskLeavesTheFrameBeforeAsABacku
     const QDateTime when(QDate(2026, 12, 16), QTime(10, 15, 2));
     {
         FullDisk full(261 + 404 + 100); // the frame before and its settings fit, the frame written does not
-        DiskWritesOverride onFullDisk(full);
+        platform::DiskWritesOverride onFullDisk(full);
         try {
             HistoryRecorder::begin(dir.path(), kBefore, writtenFrame(), "COM3", when);
             ADD_FAILURE() << "an entry whose written frame did not reach the disk was reported as made";

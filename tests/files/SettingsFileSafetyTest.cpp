@@ -1,7 +1,7 @@
 // Saves and loads against what an installer's machine may hold: a full disk,
 // something other than a regular file under a settings file's name, a huge
 // sparse file, and a folder that takes no new file beside a writable one.
-#include "files/DiskWrites.h"
+#include "platform/DiskWrites.h"
 #include "files/RegularFile.h"
 #include "files/SettingsFile.h"
 
@@ -135,7 +135,7 @@ protected:
 TEST_F(SettingsFileSafetyTest, OnAFullDiskOnlyAFileWithRoomForTheRecordIsSavedAndNoOtherChanges) {
     makeFiles(dir.path());
     FullDisk full(0);
-    DiskWritesOverride onFullDisk(full);
+    platform::DiskWritesOverride onFullDisk(full);
     expectSavesOnFullDisk(dir.path(), [](const LengthCase &c) { return c.fitsOnFullDisk; }, systemText(ENOSPC));
 }
 
@@ -152,7 +152,7 @@ TEST_F(SettingsFileSafetyTest, OnARealFullFilesystemOnlyAFileWithRoomForTheRecor
 TEST_F(SettingsFileSafetyTest, ADiskThatFailsOnlyWhenSyncedKeepsEveryOldFile) {
     makeFiles(dir.path());
     FullDisk failsLate(1 << 20, EIO);
-    DiskWritesOverride onThatDisk(failsLate);
+    platform::DiskWritesOverride onThatDisk(failsLate);
     expectSavesOnFullDisk(dir.path(), [](const LengthCase &) { return false; }, systemText(EIO));
 }
 
@@ -220,7 +220,7 @@ TEST_F(SettingsFileSafetyTest, AShortFileSavedInPlaceOnAFullDiskKeepsItsOldBytes
     UnwritablePath shared(folder);
     if (!shared.ok()) GTEST_SKIP() << "cannot make a folder unwritable here";
     FullDisk full(0);
-    DiskWritesOverride onFullDisk(full);
+    platform::DiskWritesOverride onFullDisk(full);
     EXPECT_EQ(trySave(file, unusualSettings()).value_or("saved"), saveMessage(file, systemText(ENOSPC)));
     EXPECT_EQ(readAll(file), oldContent(100));
 }
