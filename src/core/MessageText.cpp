@@ -48,7 +48,9 @@ std::string continuingAfterColon(std::string_view message) {
             return std::string(message);
     }
     const std::size_t firstLength = characterLength(message);
-    if (!startsWithLowerLetter(message.substr(firstLength))) return std::string(message);
+    const std::string_view after = message.substr(firstLength);
+    const bool oneLetterWord = !after.empty() && after.front() == ' ';
+    if (!oneLetterWord && !startsWithLowerLetter(after)) return std::string(message);
     std::string rest(message.substr(firstLength));
     if (isAsciiUpper(message.front())) return char(message.front() - 'A' + 'a') + rest;
     for (const LetterCase &letter : kPolishLetters)

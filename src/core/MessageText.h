@@ -9,7 +9,8 @@ namespace zb40 {
 // so its first letter goes to lower case: "Nie można odczytać pliku" →
 // "nie można odczytać pliku". A first word that is an abbreviation or a name
 // keeps its capital: "PIN", "COM3", "ZB40", "Ctrl+C", "Windows", and any word
-// whose second character is not a lower-case letter.
+// of several characters whose second one is not a lower-case letter. A word of
+// one letter ("W mapie…", "Z pliku…") goes to lower case.
 std::string continuingAfterColon(std::string_view message);
 
 // Text in Polish quotation marks: „text”.
