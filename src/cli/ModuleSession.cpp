@@ -144,8 +144,8 @@ QByteArray ModuleSession::readFrame(const QString &pin, bool settingsNeeded) {
                                           .arg(portName(), pin));
     case ReadOutcome::NoAnswer:
         throw CommandError(kNoAnswer, QStringLiteral("Brak komunikacji ! Sprawdź podłączenie i spróbuj jeszcze raz\n"
-                                                     "Moduł na porcie %1 nie odpowiedział na %2: sprawdź "
-                                                     "kabel i zasilanie modułu.")
+                                                     "Moduł na porcie %1 nie odpowiedział na %2.\n"
+                                                     "Sprawdź kabel i zasilanie modułu.")
                                           .arg(portName(), fromUtf8(countedNoun(kReadAttempts, kRequests))));
     case ReadOutcome::Frame: break;
     }
@@ -157,7 +157,7 @@ QByteArray ModuleSession::readFrame(const QString &pin, bool settingsNeeded) {
         try {
             decodeFrame(read.frame.toStdString());
         } catch (const ConversionError &e) {
-            damage = QStringLiteral("Nieczytelne ustawienia w odpowiedzi modułu: %1.")
+            damage = QStringLiteral("Nieczytelne ustawienia w odpowiedzi modułu:\n%1.")
                          .arg(fromUtf8(settingsInField(e.where())));
         }
     }

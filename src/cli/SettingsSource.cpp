@@ -71,10 +71,10 @@ ModuleSettings loadSettings(const SettingsSource &source, Console &console, cons
             throw SettingsFileError(SettingsFileError::Operation::Load, path, QStringLiteral("to nie jest zwykły plik"));
         const RecordReading reading = loadSettingsFile(path);
         if (!reading.complete)
-            console.message(QStringLiteral("uwaga: plik ustawień %1 jest niepełny (%2 z %3 bajtów),\n"
-                                           "zapewne z wcześniejszej wersji programu. Wczytano, co zawiera;\n"
-                                           "pozostałe pola są puste, listy na pierwszej pozycji, pola wyboru\n"
-                                           "niezaznaczone, jak po wczytaniu w oknie programu.")
+            console.message(QStringLiteral("uwaga: plik ustawień %1 jest niepełny\n"
+                                           "(%2 z %3 bajtów), zapewne z wcześniejszej wersji programu.\n"
+                                           "Wczytano, co zawiera; pozostałe pola są puste, listy na pierwszej\n"
+                                           "pozycji, pola wyboru niezaznaczone, jak po wczytaniu w oknie programu.")
                                 .arg(QDir::toNativeSeparators(path))
                                 .arg(qMin<qint64>(info.size(), qint64(kRecordSize)))
                                 .arg(kRecordSize));

@@ -555,7 +555,7 @@ TEST_P(RestoreAfterBrokenWrite, LeavesTheModuleByteIdenticalToItsStateBefore) {
     EXPECT_EQ(w->statusText(0), kWriteDone);
     EXPECT_TRUE(w->CheckBox1->value()); // the restore requested none
     EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Moduł na porcie COM1 zostanie zaprogramowany stanem "
-                                                           "sprzed zapisu z %1 (COM1).\n\nPrzywrócić ten stan?")
+                                                           "sprzed programowania z %1 (COM1).\n\nPrzywrócić ten stan?")
                                              .arg(timeOf(broken))});
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(d->isEnabled());

@@ -550,7 +550,7 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
     const QString shortFile = write("stary.dan", templateRecord().bytes().left(378));
     const Outcome shortOne = run({"program", "-p", "1", shortFile}, dir);
     EXPECT_EQ(shortOne.exit, 0);
-    EXPECT_TRUE(shortOne.err.startsWith(QString::fromUtf8("zb40ctl: uwaga: plik ustawień %1 jest niepełny (378 z 404 "
+    EXPECT_TRUE(shortOne.err.startsWith(QString::fromUtf8("zb40ctl: uwaga: plik ustawień %1 jest niepełny\n(378 z 404 "
                                                           "bajtów)")
                                             .arg(shortFile)))
         << shortOne.err.toStdString();
@@ -561,8 +561,8 @@ TEST_F(CliModuleTest, ASilentModuleAndAFrameThatIsNoSettingsEndWithNoAnswer) {
     const Outcome silent = runAtModule({"diff", write("szablon.dan", templateRecord().bytes()), "com:1"});
     EXPECT_EQ(silent.exit, 5);
     EXPECT_EQ(silent.err, QString::fromUtf8("zb40ctl: Brak komunikacji ! Sprawdź podłączenie i spróbuj jeszcze raz\n"
-                                            "Moduł na porcie COM1 nie odpowiedział na 12 zapytań: sprawdź kabel i "
-                                            "zasilanie modułu.\n"));
+                                            "Moduł na porcie COM1 nie odpowiedział na 12 zapytań.\n"
+                                            "Sprawdź kabel i zasilanie modułu.\n"));
     EXPECT_EQ(sim->eventCount("read request"), 12);
 
     startModule({}, withText(kCanonical, 1, "DANA"));
@@ -570,6 +570,15 @@ TEST_F(CliModuleTest, ASilentModuleAndAFrameThatIsNoSettingsEndWithNoAnswer) {
     EXPECT_EQ(untagged.exit, 5);
     EXPECT_EQ(untagged.err, QString::fromUtf8("zb40ctl: Błędne dane z modułu ! Spróbuj jeszcze raz\n"
                                               "Odpowiedź modułu nie zaczyna się od znacznika „DANE”.\n"));
+    EXPECT_FALSE(QFileInfo::exists(folder.path() + "/x.dan"));
+
+    // A field that does not decode is named by the window's label.
+    startModule({}, withText(kCanonical, 140, "G1"));
+    const Outcome unreadable = runAtModule({"read", "-p", "1", "-o", folder.path() + "/x.dan"});
+    EXPECT_EQ(unreadable.exit, 5);
+    EXPECT_EQ(unreadable.err, QString::fromUtf8("zb40ctl: Błędne dane z modułu ! Spróbuj jeszcze raz\n"
+                                                "Nieczytelne ustawienia w odpowiedzi modułu:\n"
+                                                "„Czas trwania CLIP”.\n"));
     EXPECT_FALSE(QFileInfo::exists(folder.path() + "/x.dan"));
 }
 

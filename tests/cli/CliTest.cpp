@@ -147,10 +147,10 @@ TEST_F(CliTest, AShortFileIsReadAsFarAsItGoesWithANoticeNamingIt) {
     const QString file = write("stary.dan", templateRecord().bytes().left(200));
     const Outcome o = run({"show", file});
     EXPECT_EQ(o.exit, 0);
-    EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: uwaga: plik ustawień %1 jest niepełny (200 z 404 bajtów),\n"
-                                       "zapewne z wcześniejszej wersji programu. Wczytano, co zawiera;\n"
-                                       "pozostałe pola są puste, listy na pierwszej pozycji, pola wyboru\n"
-                                       "niezaznaczone, jak po wczytaniu w oknie programu.\n")
+    EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: uwaga: plik ustawień %1 jest niepełny\n"
+                                       "(200 z 404 bajtów), zapewne z wcześniejszej wersji programu.\n"
+                                       "Wczytano, co zawiera; pozostałe pola są puste, listy na pierwszej\n"
+                                       "pozycji, pola wyboru niezaznaczone, jak po wczytaniu w oknie programu.\n")
                          .arg(file));
     for (const char *line : {"  Czas blokady wejść: 30 min.\n", "  Czas przełączenia na numer dodatkowy: 60 s.\n",
                              "  Opóźn. sygn. zasil.: 0 h. 00 min.\n", "  Czas trwania CLIP: 1 s.\n",
