@@ -1,8 +1,13 @@
 #include "app/ModuleCommandTexts.h"
 
 #include "core/FrameLayout.h"
+#include "core/SettingsToFix.h"
 
 namespace zb40 {
+
+QString text::cannotProgram(const ConversionError &e) {
+    return QStringLiteral("Nie można zaprogramować: ") + QString::fromStdString(settingToFix(e));
+}
 
 std::string stateStatusText(std::string_view state) {
     if (state == "AA" || state == "55") return "  INIT";

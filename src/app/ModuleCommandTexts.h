@@ -1,6 +1,7 @@
 #pragma once
 // The texts that "Odczytaj", "Programuj" and their frame transactions show in
 // the status bar and in message boxes.
+#include "core/ConversionError.h"
 #include "core/ParameterFrame.h"
 
 #include <QString>
@@ -28,7 +29,6 @@ inline const QString kProgramming = QStringLiteral("Programowanie... proszę cze
 // write, and a frame damaged on its way would carry the damage back into the
 // module in the positions that the window does not edit.
 inline const QString kDamagedData = QStringLiteral("Błędne dane z modułu ! Spróbuj jeszcze raz");
-inline const QString kCannotProgram = QStringLiteral("Nie można zaprogramować: popraw ustawienia i spróbuj ponownie !");
 
 // The outcome of a frame write.
 inline const QString kNoReadyAnswer = QStringLiteral("Brak odpowiedzi z modułu... sprawdź podłączenie!");
@@ -41,18 +41,22 @@ inline const QString kWriteDone = QStringLiteral("Programowanie zakończone !");
 // acknowledgement, read-back differs, line lost): where the state before the
 // write is, and what the module needs before the next command.
 inline const QString kWaitBeforeNextCommand = QStringLiteral(
-    "Przed następnym poleceniem odczekaj kilka sekund albo wyłącz i włącz moduł: moduł może jeszcze czekać na "
-    "dalszą część zapisu i wziąć następne znaki za dane.");
+    "Moduł może jeszcze czekać na dalszą część programowania i uznać następne znaki za jej ciąg dalszy. "
+    "Przed następnym poleceniem odczekaj kilka sekund albo wyłącz i włącz moduł.");
 inline const QString kStateBeforeInHistory =
-    QStringLiteral("Stan modułu sprzed tego zapisu jest zapisany w historii programowania. Przywrócisz go "
-                   "przyciskiem \"Historia…\" (\"Przywróć stan sprzed zapisu\").\n\n") +
+    QStringLiteral("Stan modułu sprzed tego programowania jest w historii programowania. Przywrócisz go "
+                   "w oknie „Historia…” przyciskiem „Przywróć stan sprzed programowania”.\n\n") +
     kWaitBeforeNextCommand;
 inline const QString kStateBeforeNotKept =
-    QStringLiteral("Stanu modułu sprzed tego zapisu nie udało się zapisać w historii programowania.\n\n") +
+    QStringLiteral("Stanu modułu sprzed tego programowania nie udało się zapisać w historii programowania.\n\n") +
     kWaitBeforeNextCommand;
 
 // A restore from the history that sends nothing.
-inline const QString kNothingWritten = QStringLiteral("Nic nie zapisano do modułu");
+inline const QString kNothingWritten = QStringLiteral("Modułu nie zaprogramowano");
+
+// Status panel 0 when the window's settings cannot be put into the module's
+// memory: "Nie można zaprogramować: wybierz wartość w polu „Okres testu”".
+QString cannotProgram(const ConversionError &e);
 
 } // namespace text
 

@@ -15,6 +15,7 @@
 #include "core/ConversionError.h"
 #include "core/Cp1250.h"
 #include "core/FrameLayout.h"
+#include "core/MessageText.h"
 #include "core/ParameterFrame.h"
 #include "core/RestoreRule.h"
 #include "files/ProgrammingHistory.h"
@@ -64,8 +65,8 @@ QString entryName(const HistoryEntry &entry) {
 }
 
 QString refusal(const HistoryEntry &entry, const QString &why) {
-    return QStringLiteral("Stanu sprzed zapisu z %1 nie można przywrócić: %2. Do modułu nic nie wysłano.")
-        .arg(entryName(entry), why);
+    return QStringLiteral("Stanu sprzed programowania z %1 nie można przywrócić: %2.\nDo modułu nic nie wysłano.")
+        .arg(entryName(entry), QString::fromStdString(continuingAfterColon(why.toStdString())));
 }
 
 // The module PIN that `frame` holds: the PIN of the read-back once it is written.
@@ -211,10 +212,15 @@ void TForm1::Button1Click() {
             const std::string frameRead = read.frame.toStdString();
             if (!decoded(frameRead)) {
                 setStatusText(0, text::kDamagedData);
-            } else if (const auto edited = frameToProgram(frameRead)) {
-                writeRecorded(read.frame, QByteArray::fromStdString(*edited), OldPIN->value(), true, unfinished);
             } else {
-                setStatusText(0, text::kCannotProgram);
+                std::string edited;
+                try {
+                    edited = encodeFrame(frameRead, settings());
+                } catch (const ConversionError &e) {
+                    setStatusText(0, text::cannotProgram(e));
+                    break;
+                }
+                writeRecorded(read.frame, QByteArray::fromStdString(edited), OldPIN->value(), true, unfinished);
             }
             break;
         }
@@ -235,11 +241,11 @@ void TForm1::restoreFromHistory(const HistoryEntry &entry, QWidget *asker) {
         return;
     }
     if (const auto problem = savedFrameProblem(saved.toStdString())) {
-        showPlainBox(asker, refusal(entry, QStringLiteral("zapisana ramka %1").arg(QString::fromStdString(*problem))),
+        showPlainBox(asker, refusal(entry, QStringLiteral("zapisany stan modułu %1").arg(QString::fromStdString(*problem))),
                      QMessageBox::Warning);
         return;
     }
-    if (!askYesNo(asker, QStringLiteral("Moduł na porcie %1 zostanie zaprogramowany stanem sprzed zapisu z %2.\n\n"
+    if (!askYesNo(asker, QStringLiteral("Moduł na porcie %1 zostanie zaprogramowany stanem sprzed programowania z %2.\n\n"
                                         "Przywrócić ten stan?")
                              .arg(VaComm1->DeviceName(), entryName(entry))))
         return;
@@ -258,13 +264,13 @@ void TForm1::restoreFromHistory(const HistoryEntry &entry, QWidget *asker) {
         case ReadOutcome::Frame:
             if (!holdsUnsentPositionsOf(read.frame.toStdString(), saved.toStdString())) {
                 setStatusText(0, text::kNothingWritten);
-                showPlainBox(this, refusal(entry, QStringLiteral("wpis nie pochodzi z tego modułu (pozycje 1–5 i "
-                                                                 "260–261 ramki, których zapis nie zmienia, są w "
-                                                                 "module inne)")),
+                showPlainBox(this, refusal(entry, QStringLiteral("wpis nie pochodzi z tego modułu: części jego "
+                                                                 "pamięci, których programowanie nie zmienia, są "
+                                                                 "inne niż we wpisie")),
                              QMessageBox::Warning);
             } else if (read.frame == saved) {
                 setStatusText(0, text::kNothingWritten);
-                showPlainBox(this, QStringLiteral("Moduł zawiera już stan sprzed zapisu z %1; nic nie zapisano.")
+                showPlainBox(this, QStringLiteral("Moduł ma już stan sprzed programowania z %1; nie trzeba go programować.")
                                        .arg(entryName(entry)));
             } else {
                 writeRecorded(read.frame, saved, modulePinOf(saved), false, unfinished);

@@ -7,7 +7,10 @@
 #include "core/ConversionError.h"
 #include "core/Cp1250.h"
 #include "core/FrameLayout.h"
+#include "core/MessageText.h"
 #include "core/ParameterFrame.h"
+#include "core/PolishPlural.h"
+#include "core/SettingsToFix.h"
 #include "link/EVaCommError.h"
 #include "link/EventLoopClock.h"
 #include "link/PortMap.h"
@@ -28,14 +31,14 @@ unsigned parsePortNumber(const QString &command, const QString &text) {
     bool ok = false;
     const unsigned n = text.toUInt(&ok);
     if (!ok || n < kFirstPortNumber || n > kLastPortNumber)
-        throw usageError(command, QStringLiteral("numer portu ma być od 1 do 8, a jest \"%1\"").arg(text));
+        throw usageError(command, QStringLiteral("numer portu ma być od 1 do 8, a jest „%1”").arg(text));
     return n;
 }
 
 QString parsePin(const QString &command, const QString &text, const QString &what) {
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
     if (!fourDigits.match(text).hasMatch())
-        throw usageError(command, QStringLiteral("%1 ma mieć cztery cyfry, a jest \"%2\"").arg(what, text));
+        throw usageError(command, QStringLiteral("%1 ma mieć cztery cyfry, a jest „%2”").arg(what, text));
     return text;
 }
 
@@ -44,7 +47,7 @@ QString modulePinOf(const QString &command, const CommandArguments &args) {
     const std::string utf8 = text.toStdString();
     const bool printable = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
     if (text.size() != 4 || !printable || utf8FromCp1250(cp1250FromUtf8(utf8)) != utf8)
-        throw usageError(command, QStringLiteral("PIN modułu ma mieć cztery znaki, a jest \"%1\"").arg(text));
+        throw usageError(command, QStringLiteral("PIN modułu ma mieć cztery znaki, a jest „%1”").arg(text));
     return text;
 }
 
@@ -59,6 +62,22 @@ CommandError interruptedError() {
 }
 
 namespace {
+
+// The read transaction's attempts before "Brak komunikacji".
+constexpr int kReadAttempts = 12;
+
+QString fromUtf8(const std::string &text) { return QString::fromStdString(text); }
+
+// What to check when port n fails, on lines of their own after the error: its
+// device, when that is not the port's own name, the cable, and where the
+// ports are listed.
+QString portHelp(unsigned n) {
+    const QString name = QStringLiteral("COM%1").arg(n);
+    const QString device = deviceForPort(n);
+    QString help;
+    if (!device.isEmpty() && device != name) help += QStringLiteral("\nUrządzenie portu %1: %2").arg(name, device);
+    return help + QStringLiteral("\nSprawdź kabel modułu; porty i ich urządzenia pokazuje zb40ctl ports.");
+}
 
 // The write's steps to the progress, and the session's say on stopping it.
 class WriteSteps : public TransactionListener {
@@ -94,13 +113,14 @@ ModuleSession::ModuleSession(unsigned port, Console &console)
     static bool mapReported = false;
     if (!mapReported && !portDirOverrides()) {
         mapReported = true;
-        for (const QString &problem : readPortMap().problems) console_.message(QStringLiteral("uwaga: %1").arg(problem));
+        for (const QString &problem : readPortMap().problems) console_.message(
+            QStringLiteral("uwaga: %1").arg(QString::fromStdString(continuingAfterColon(problem.toStdString()))));
     }
     try {
         comm_.SetPortNum(port);
         comm_.OpenPort();
     } catch (const EVaCommError &e) {
-        failPort(QStringLiteral("Nie można otworzyć portu COM%1: %2").arg(port).arg(e.message()));
+        failPort(QStringLiteral("Nie można otworzyć portu COM%1: %2").arg(port).arg(e.message()) + portHelp(port));
     }
 }
 
@@ -113,33 +133,36 @@ QByteArray ModuleSession::readFrame(const QString &pin, bool settingsNeeded) {
         read = FrameTransactions(comm_, clock, waiting).OdczytProcka(pin);
     } catch (const EVaCommError &e) {
         if (portClosedByInterrupt_) throw interruptedError();
-        failPort(QStringLiteral("Błąd portu %1: %2").arg(portName(), e.message()));
+        failPort(QStringLiteral("Błąd portu %1: %2").arg(portName(), e.message()) + portHelp(portNumber()));
     }
     endIfInterrupted();
     switch (read.result) {
     case ReadOutcome::WrongPin:
-        throw CommandError(kWrongPin, QStringLiteral("Błędny kod PIN... popraw i spróbuj ponownie ! "
-                                                     "(moduł na %1 ma inny PIN niż %2)")
+        throw CommandError(kWrongPin, QStringLiteral("Błędny kod PIN... popraw i spróbuj ponownie !\n"
+                                                     "PIN modułu na porcie %1 jest inny niż %2: podaj właściwy "
+                                                     "w opcji --pin.")
                                           .arg(portName(), pin));
     case ReadOutcome::NoAnswer:
-        throw CommandError(kNoAnswer, QStringLiteral("Brak komunikacji ! Sprawdź podłączenie i spróbuj jeszcze raz "
-                                                     "(moduł na %1 nie odpowiedział na 12 zapytań)")
-                                          .arg(portName()));
+        throw CommandError(kNoAnswer, QStringLiteral("Brak komunikacji ! Sprawdź podłączenie i spróbuj jeszcze raz\n"
+                                                     "Moduł na porcie %1 nie odpowiedział na %2.\n"
+                                                     "Sprawdź kabel i zasilanie modułu.")
+                                          .arg(portName(), fromUtf8(countedNoun(kReadAttempts, kRequests))));
     case ReadOutcome::Frame: break;
     }
     const QByteArray tag(frame::kDataTag.data(), qsizetype(frame::kDataTag.size()));
     QString damage;
     if (!read.frame.startsWith(tag)) {
-        damage = QStringLiteral("ramka bez znacznika DANE");
+        damage = QStringLiteral("Odpowiedź modułu nie zaczyna się od znacznika „DANE”.");
     } else if (settingsNeeded) {
         try {
             decodeFrame(read.frame.toStdString());
         } catch (const ConversionError &e) {
-            damage = QStringLiteral("nieczytelne pole %1").arg(QString::fromStdString(e.where()));
+            damage = QStringLiteral("Nieczytelne ustawienia w odpowiedzi modułu:\n%1.")
+                         .arg(fromUtf8(settingsInField(e.where())));
         }
     }
     if (!damage.isEmpty())
-        throw CommandError(kNoAnswer, QStringLiteral("Błędne dane z modułu ! Spróbuj jeszcze raz (%1)").arg(damage));
+        throw CommandError(kNoAnswer, QStringLiteral("Błędne dane z modułu ! Spróbuj jeszcze raz\n%1").arg(damage));
     return read.frame;
 }
 
@@ -167,21 +190,23 @@ void ModuleSession::onInterrupt() {
         return;
     case Phase::Sending:
         if (interrupt_->count() == 1) {
-            tell(QStringLiteral("Ctrl+C: zapis zostanie dokończony i sprawdzony odczytem, żeby moduł nie został w "
-                                "trakcie zapisu; potem program się zakończy. %1 Ponowne Ctrl+C przerwie zapis od "
-                                "razu, ale moduł może wtedy wziąć następne zapytanie za dane.")
-                     .arg(undo_.isEmpty() ? QStringLiteral("Kopii stanu sprzed zapisu nie ma.")
-                                          : QStringLiteral("Stan sprzed zapisu przywróci potem: %1.").arg(undo_)));
+            tell(QStringLiteral("Ctrl+C: programowanie trwa do końca i jest sprawdzane odczytem,\n"
+                                "potem program się zakończy. Drugie Ctrl+C przerywa je od razu,\n"
+                                "ale moduł zostaje wtedy w połowie programowania i może potraktować\n"
+                                "następne zapytanie jako dalszą część danych.\n") +
+                 (undo_.isEmpty() ? QStringLiteral("Stanu sprzed programowania nie ma w historii programowania.")
+                                  : QStringLiteral("Stan sprzed programowania przywraca polecenie:\n  %1").arg(undo_)));
         } else if (interrupt_->count() == 2) {
-            tell(QStringLiteral("Ctrl+C po raz drugi: zapis zostaje przerwany po bieżącym znaku. Uwaga: moduł "
-                                "zostanie w trakcie zapisu i może wziąć następne zapytanie (także odczyt) za dane "
-                                "ramki."));
+            tell(QStringLiteral("Drugie Ctrl+C: programowanie zostanie przerwane po bieżącym znaku.\n"
+                                "Moduł zostanie w połowie programowania i może potraktować następne\n"
+                                "zapytanie (także odczyt) jako dalszą część danych."));
         }
         return;
     case Phase::ReadingBack:
         if (interrupt_->count() == 1) {
-            tell(QStringLiteral("Ctrl+C: wszystkie znaki są już zapisane; trwa sprawdzenie zapisu odczytem, potem "
-                                "program się zakończy. Ponowne Ctrl+C przerwie sprawdzenie."));
+            tell(QStringLiteral("Ctrl+C: wszystkie znaki są już wysłane i potwierdzone; trwa\n"
+                                "sprawdzanie odczytem, potem program się zakończy.\n"
+                                "Drugie Ctrl+C przerywa sprawdzanie."));
         } else if (!readBackStopped_) {
             readBackStopped_ = true;
             portClosedByInterrupt_ = true;

@@ -9,6 +9,7 @@
 #include "core/FrameLayout.h"
 #include "core/RestoreRule.h"
 #include "core/ParameterFrame.h"
+#include "core/PolishPlural.h"
 #include "core/SettingsAfterRead.h"
 
 #include <QDir>
@@ -25,8 +26,8 @@ SettingsSource parseSettingsSource(const QString &command, const QString &argume
     if (kind.hasMatch() && kind.captured(1).compare(QLatin1String("com"), Qt::CaseInsensitive) == 0)
         return {SettingsSource::Kind::Module, {}, parsePortNumber(command, kind.captured(2))};
     if (kind.hasMatch())
-        throw usageError(command, QStringLiteral("nieznane źródło ustawień \"%1\": źródłem jest plik ustawień .dan "
-                                                 "albo moduł com:N (plik o takiej nazwie: \"./%1\")")
+        throw usageError(command, QStringLiteral("nieznane źródło ustawień „%1”: źródłem jest plik ustawień .dan "
+                                                 "albo moduł com:N (plik o takiej nazwie: „./%1”)")
                                       .arg(argument));
     const bool frame = argument.endsWith(QLatin1String(".frame"), Qt::CaseInsensitive) ||
                        argument.endsWith(QLatin1String(".zapis"), Qt::CaseInsensitive);
@@ -45,11 +46,12 @@ ModuleSettings frameFileSettings(const QString &path) {
     }
     std::optional<std::string> problem;
     if (start.size != qint64(kFrameLength))
-        problem = QStringLiteral("ma %1 znaków zamiast %2").arg(start.size).arg(kFrameLength).toStdString();
+        problem = "ma " + countedNoun(start.size, kCharacters) + " zamiast " + std::to_string(kFrameLength);
     else
         problem = savedFrameProblem(start.bytes.toStdString());
     if (problem)
-        throw CommandError(kFileError, QStringLiteral("Plik %1 nie jest ramką modułu ZB40, którą da się pokazać (%2)")
+        throw CommandError(kFileError, QStringLiteral("Pliku %1 nie da się pokazać jako ustawień modułu ZB40: %2.\n"
+                                                          "Pokazać można plik .frame albo .zapis z historii programowania.")
                                            .arg(QDir::toNativeSeparators(path), QString::fromStdString(*problem)));
     return settingsAfterRead(decodeFrame(start.bytes.toStdString()));
 }
@@ -69,10 +71,10 @@ ModuleSettings loadSettings(const SettingsSource &source, Console &console, cons
             throw SettingsFileError(SettingsFileError::Operation::Load, path, QStringLiteral("to nie jest zwykły plik"));
         const RecordReading reading = loadSettingsFile(path);
         if (!reading.complete)
-            console.message(QStringLiteral("uwaga: plik ustawień %1 jest niepełny (%2 z %3 bajtów), utworzony "
-                                           "wcześniejszą wersją programu? Wczytano, co zawiera; pozostałe ustawienia "
-                                           "są puste, z pierwszą pozycją list i niezaznaczone, jak po wczytaniu w oknie "
-                                           "programu.")
+            console.message(QStringLiteral("uwaga: plik ustawień %1 jest niepełny\n"
+                                           "(%2 z %3 bajtów), zapewne z wcześniejszej wersji programu.\n"
+                                           "Wczytano, co zawiera; pozostałe pola są puste, listy na pierwszej\n"
+                                           "pozycji, pola wyboru niezaznaczone, jak po wczytaniu w oknie programu.")
                                 .arg(QDir::toNativeSeparators(path))
                                 .arg(qMin<qint64>(info.size(), qint64(kRecordSize)))
                                 .arg(kRecordSize));

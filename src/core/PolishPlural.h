@@ -32,5 +32,8 @@ inline constexpr PolishNoun kLines{"wiersz", "wiersze", "wierszy"};
 inline constexpr PolishNoun kEntries{"wpis", "wpisy", "wpisów"};
 inline constexpr PolishNoun kFiles{"plik", "pliki", "plików"};
 inline constexpr PolishNoun kBytes{"bajt", "bajty", "bajtów"};
+inline constexpr PolishNoun kRequests{"zapytanie", "zapytania", "zapytań"};
+inline constexpr PolishNoun kOtherSkippedLines{"inny pominięty wiersz", "inne pominięte wiersze",
+                                               "innych pominiętych wierszy"};
 
 } // namespace zb40

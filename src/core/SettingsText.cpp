@@ -158,4 +158,15 @@ std::string parameterLine(const ShownParameter &parameter) {
     return parameter.label + (colon ? " " : ": ") + parameter.value;
 }
 
+std::string settingLabel(const FieldDescription &field) {
+    if (field.cell.row >= 0) return gridCellLabel(field.cell);
+    const std::span<const FieldDescription> all = settingsDescription();
+    std::size_t i = 0;
+    while (i < all.size() && all[i].name != field.name) ++i;
+    while (i > 0 && i < all.size() && all[i].joinsPrevious) --i;
+    std::string label = lineLabel(i < all.size() ? all[i] : field);
+    while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
+    return label;
+}
+
 } // namespace zb40

@@ -49,4 +49,11 @@ std::string parameterLine(const ShownParameter &parameter);
 // The label of a grid cell (see shownParameters).
 std::string gridCellLabel(GridCell cell);
 
+// A setting as messages name it: the window's label on one line, without the
+// trailing colon and blanks ("Okres testu", "Czas przełączenia na numer
+// dodatkowy"), the caption of a check box that has no label ("Zmiana PIN"),
+// "Sieć" for the network buttons, the grid cell's label in the event-code
+// grid. The minutes beside the hours take the label of the hours.
+std::string settingLabel(const FieldDescription &field);
+
 } // namespace zb40

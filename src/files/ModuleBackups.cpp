@@ -16,7 +16,7 @@ BackupError::BackupError(const QString &path, const QString &reason)
     : std::runtime_error(QStringLiteral("%1: %2").arg(path, reason).toStdString()), path_(path), reason_(reason) {}
 
 QString BackupError::message() const {
-    return QStringLiteral("Nie można zapisać kopii zapasowej %1: %2").arg(QDir::toNativeSeparators(path_), reason_);
+    return QStringLiteral("Nie można zapisać pliku historii programowania %1: %2").arg(QDir::toNativeSeparators(path_), reason_);
 }
 
 // A backup is the start of a history entry whose written frame is not known.

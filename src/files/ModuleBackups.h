@@ -28,7 +28,7 @@ class BackupError : public std::runtime_error {
 public:
     BackupError(const QString &path, const QString &reason);
     const QString &path() const { return path_; }
-    // "Nie można zapisać kopii zapasowej <path>: <reason>"
+    // "Nie można zapisać pliku historii programowania <path>: <reason>"
     QString message() const;
 
 private:

@@ -54,11 +54,11 @@ QString reasonFor(const PortMapLine &line, PortMapSystem system) {
     switch (line.kind) {
     case K::NoEquals:
         return system == PortMapSystem::Windows
-                   ? QStringLiteral("brak znaku \"=\" (wiersz ma mieć postać N=COMn)")
-                   : QStringLiteral("brak znaku \"=\" (wiersz ma mieć postać N=/dev/urządzenie)");
+                   ? QStringLiteral("brak znaku „=” (wiersz ma mieć postać N=COMn)")
+                   : QStringLiteral("brak znaku „=” (wiersz ma mieć postać N=/dev/urządzenie)");
     case K::BadNumber:
-        return QStringLiteral("przed \"=\" ma być numer portu od 1 do 8, a jest \"%1\"").arg(quoted(line.numberText));
-    case K::NoDevice: return QStringLiteral("brak urządzenia po \"=\"");
+        return QStringLiteral("przed „=” ma być numer portu od 1 do 8, a jest „%1”").arg(quoted(line.numberText));
+    case K::NoDevice: return QStringLiteral("brak urządzenia po „=”");
     case K::NotAPath:
     case K::ControlCharacter: return portMapDeviceProblem(line.device, system);
     case K::Blank:
@@ -81,19 +81,19 @@ PortMapLine::Kind deviceKind(const QString &device, PortMapSystem system) {
 QString portMapDeviceProblem(const QString &device, PortMapSystem system) {
     using K = PortMapLine::Kind;
     switch (deviceKind(device, system)) {
-    case K::NoDevice: return QStringLiteral("brak urządzenia po \"=\"");
+    case K::NoDevice: return QStringLiteral("brak urządzenia po „=”");
     case K::ControlCharacter: {
         const auto c = std::find_if(device.cbegin(), device.cend(), isControl);
-        return QStringLiteral("urządzenie \"%1\" zawiera znak sterujący (U+%2)")
+        return QStringLiteral("urządzenie „%1” zawiera znak sterujący (U+%2)")
             .arg(quoted(device))
             .arg(QString::number(c->unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper());
     }
     case K::NotAPath:
         return system == PortMapSystem::Windows
-                   ? QStringLiteral("urządzenie \"%1\" nie jest nazwą portu (COM1 do COM256) ani ścieżką urządzenia "
+                   ? QStringLiteral("urządzenie „%1” nie jest nazwą portu (COM1 do COM256) ani ścieżką urządzenia "
                                     "(\\\\.\\…)")
                          .arg(quoted(device))
-                   : QStringLiteral("urządzenie \"%1\" nie jest pełną ścieżką (ma się zaczynać od \"/\")")
+                   : QStringLiteral("urządzenie „%1” nie jest pełną ścieżką (ma się zaczynać od „/”)")
                          .arg(quoted(device));
     default: break;
     }

@@ -1,5 +1,7 @@
 #include "link/PortMapFile.h"
 
+#include "core/PolishPlural.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,19 +57,24 @@ PortMap readPortMap() {
     QString text;
     QString reason;
     if (!readText(map.path, &text, &reason)) {
-        map.problems << QStringLiteral("Nie można odczytać pliku mapy portów %1: %2; mapa pominięta")
+        map.problems << QStringLiteral("Nie można odczytać mapy portów %1: %2.\n"
+                                       "Mapa nie jest używana: popraw albo usuń ten plik.")
                             .arg(shown(map.path), reason);
         return map;
     }
     const ParsedPortMap parsed = parsePortMap(text);
     map.devices = parsed.devices;
+    if (parsed.problems.empty()) return map;
+    map.problems << QStringLiteral("W mapie portów %1 pominięto wiersze z błędami:").arg(shown(map.path));
     const auto named = std::min(parsed.problems.size(), std::size_t(kPortMapProblemsNamed));
     for (std::size_t i = 0; i < named; ++i) {
         const PortMapProblem &p = parsed.problems[i];
-        map.problems << QStringLiteral("%1, wiersz %2: %3; wiersz pominięty").arg(shown(map.path)).arg(p.line).arg(p.reason);
+        map.problems << QStringLiteral("wiersz %1: %2").arg(p.line).arg(p.reason);
     }
-    if (parsed.problems.size() > named)
-        map.problems << QStringLiteral("… i %1 innych").arg(parsed.problems.size() - named);
+    if (parsed.problems.size() > named) {
+        const auto more = static_cast<long long>(parsed.problems.size() - named);
+        map.problems << QStringLiteral("… i %1").arg(QString::fromStdString(countedNoun(more, kOtherSkippedLines)));
+    }
     return map;
 }
 

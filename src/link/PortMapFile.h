@@ -24,11 +24,12 @@ QString portMapPath();
 struct PortMap {
     QString path;
     std::array<QString, kLastPortNumber + 1> devices; // by port number; empty: not mapped
-    // What was skipped, one message each, naming the file and the line:
-    // "<path>, wiersz 3: brak urządzenia po \"=\"; wiersz pominięty"; after
-    // kPortMapProblemsNamed of them one more, "… i <N> innych". A file that
-    // exists but cannot be read, or is larger than kPortMapMaxBytes, gives one
-    // message and an empty map.
+    // What was skipped: a first message naming the file, "W mapie portów
+    // <path> pominięto wiersze z błędami:", then one per line, "wiersz 3: brak
+    // urządzenia po „=”"; after kPortMapProblemsNamed of them one more,
+    // "… i 5 innych pominiętych wierszy". A file that exists but cannot be
+    // read, or is larger than kPortMapMaxBytes, gives one message (what
+    // happened, then on its own line what to do) and an empty map.
     QStringList problems;
 };
 

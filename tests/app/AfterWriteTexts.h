@@ -6,14 +6,14 @@
 namespace zb40test {
 
 inline const QString kStateBeforeInHistoryBox = QString::fromUtf8(
-    "Stan modułu sprzed tego zapisu jest zapisany w historii programowania. Przywrócisz go przyciskiem "
-    "\"Historia…\" (\"Przywróć stan sprzed zapisu\").\n\n"
-    "Przed następnym poleceniem odczekaj kilka sekund albo wyłącz i włącz moduł: moduł może jeszcze czekać na "
-    "dalszą część zapisu i wziąć następne znaki za dane.");
+    "Stan modułu sprzed tego programowania jest w historii programowania. Przywrócisz go w oknie "
+    "„Historia…” przyciskiem „Przywróć stan sprzed programowania”.\n\n"
+    "Moduł może jeszcze czekać na dalszą część programowania i uznać następne znaki za jej ciąg dalszy. "
+    "Przed następnym poleceniem odczekaj kilka sekund albo wyłącz i włącz moduł.");
 
 inline const QString kStateBeforeNotKeptBox = QString::fromUtf8(
-    "Stanu modułu sprzed tego zapisu nie udało się zapisać w historii programowania.\n\n"
-    "Przed następnym poleceniem odczekaj kilka sekund albo wyłącz i włącz moduł: moduł może jeszcze czekać na "
-    "dalszą część zapisu i wziąć następne znaki za dane.");
+    "Stanu modułu sprzed tego programowania nie udało się zapisać w historii programowania.\n\n"
+    "Moduł może jeszcze czekać na dalszą część programowania i uznać następne znaki za jej ciąg dalszy. "
+    "Przed następnym poleceniem odczekaj kilka sekund albo wyłącz i włącz moduł.");
 
 } // namespace zb40test

@@ -46,7 +46,7 @@ const QString kWriteFailed = QString::fromUtf8("Wystąpił błąd podczas progra
 const QString kUnexpectedError = QString::fromUtf8("Wystąpił nieoczekiwany błąd !!!");
 const QString kNoReadyAnswer = QString::fromUtf8("Brak odpowiedzi z modułu... sprawdź podłączenie!");
 const QString kWriteBroken = QString::fromUtf8("Połączenie z nadajnikiem zostało przerwane w trakcie programowania !!!");
-const QString kNothingWritten = QString::fromUtf8("Nic nie zapisano do modułu");
+const QString kNothingWritten = QString::fromUtf8("Modułu nie zaprogramowano");
 const QString kSaved = QStringLiteral("Plik zostal zapisany");
 const QByteArray kReadRequest("#*OD#\n");
 
@@ -191,7 +191,7 @@ TEST_F(HistoryWindowTest, AHistoryThatCannotBeWrittenIsToldOnceAndTheSecondBoxSa
     press(w->Button1);
     EXPECT_EQ(w->statusText(0), kWriteFailed);
     ASSERT_EQ(boxes.count(), 2);
-    EXPECT_TRUE(boxes.texts().at(0).startsWith(QString::fromUtf8("Nie można zapisać kopii zapasowej ")));
+    EXPECT_TRUE(boxes.texts().at(0).startsWith(QString::fromUtf8("Nie można zapisać pliku historii programowania ")));
     EXPECT_TRUE(boxes.texts().at(0).contains(QString::fromUtf8("bez wpisu w historii programowania")));
     EXPECT_EQ(boxes.texts().at(1), zb40test::kStateBeforeNotKeptBox);
 
@@ -555,7 +555,7 @@ TEST_P(RestoreAfterBrokenWrite, LeavesTheModuleByteIdenticalToItsStateBefore) {
     EXPECT_EQ(w->statusText(0), kWriteDone);
     EXPECT_TRUE(w->CheckBox1->value()); // the restore requested none
     EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Moduł na porcie COM1 zostanie zaprogramowany stanem "
-                                                           "sprzed zapisu z %1 (COM1).\n\nPrzywrócić ten stan?")
+                                                           "sprzed programowania z %1 (COM1).\n\nPrzywrócić ten stan?")
                                              .arg(timeOf(broken))});
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(d->isEnabled());
@@ -661,7 +661,7 @@ TEST_P(RestoreRefused, SendsNothingButTheRead) {
 
     QStringList expectedBoxes;
     if (c.moduleRead)
-        expectedBoxes << QString::fromUtf8("Moduł na porcie COM1 zostanie zaprogramowany stanem sprzed zapisu z "
+        expectedBoxes << QString::fromUtf8("Moduł na porcie COM1 zostanie zaprogramowany stanem sprzed programowania z "
                                            "2026-12-01 09:00:00 (COM1).\n\nPrzywrócić ten stan?");
     expectedBoxes << c.refusal(entry);
     EXPECT_EQ(boxes.texts(), expectedBoxes);
@@ -674,14 +674,14 @@ TEST_P(RestoreRefused, SendsNothingButTheRead) {
 }
 
 QString refusedText(const QString &why) {
-    return QString::fromUtf8("Stanu sprzed zapisu z 2026-12-01 09:00:00 (COM1) nie można przywrócić: %1. Do modułu "
-                             "nic nie wysłano.")
+    return QString::fromUtf8("Stanu sprzed programowania z 2026-12-01 09:00:00 (COM1) nie można przywrócić: %1.\n"
+                             "Do modułu nic nie wysłano.")
         .arg(why);
 }
 
 const QString kOtherModule =
-    QString::fromUtf8("wpis nie pochodzi z tego modułu (pozycje 1–5 i 260–261 ramki, których zapis nie zmienia, są "
-                      "w module inne)");
+    QString::fromUtf8("wpis nie pochodzi z tego modułu: części jego pamięci, których programowanie nie zmienia, "
+                      "są inne niż we wpisie");
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, RestoreRefused,
@@ -693,20 +693,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TruncatedFrame",
                     [](const HistoryEntry &e) { ASSERT_TRUE(QFile(e.beforePath).resize(200)); }, {}, false,
                     [](const HistoryEntry &e) {
-                        return refusedText(QString::fromUtf8("Plik %1 (stan sprzed zapisu) jest uszkodzony: ma 200 "
+                        return refusedText(QString::fromUtf8("plik %1 (stan sprzed zapisu) jest uszkodzony: ma 200 "
                                                              "znaków zamiast 261")
                                                .arg(QDir::toNativeSeparators(e.beforePath)));
                     }},
         RefusalCase{"MissingFrame", [](const HistoryEntry &e) { ASSERT_TRUE(QFile::remove(e.beforePath)); }, {},
                     false,
                     [](const HistoryEntry &e) {
-                        return refusedText(QString::fromUtf8("Brak pliku %1 (stan sprzed zapisu) w historii "
+                        return refusedText(QString::fromUtf8("brak pliku %1 (stan sprzed zapisu) w historii "
                                                              "programowania")
                                                .arg(QDir::toNativeSeparators(e.beforePath)));
                     }},
         RefusalCase{"FrameThatDoesNotDecode", nullptr, withText(SimulatorProcess::builtInFrame(), 140, "G1"), false,
                     [](const HistoryEntry &) {
-                        return refusedText(QString::fromUtf8("zapisana ramka nieczytelne pole CzasPol 140-141"));
+                        return refusedText(QString::fromUtf8("zapisany stan modułu nieczytelne pole CzasPol 140-141"));
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -735,7 +735,8 @@ TEST_F(HistoryWindowTest, RestoreIsOnlyThereWhileThePortIsOpenAndAskedBeforeAnyt
     QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_EQ(boxes.texts().at(1),
-              QString::fromUtf8("Moduł zawiera już stan sprzed zapisu z 2026-12-01 09:00:01 (COM1); nic nie zapisano."));
+              QString::fromUtf8("Moduł ma już stan sprzed programowania z 2026-12-01 09:00:01 (COM1); nie trzeba go "
+                                "programować."));
     EXPECT_EQ(sim->receivedBytes(), kReadRequest);
     EXPECT_EQ(w->statusText(0), kNothingWritten);
     d->close();

@@ -30,7 +30,7 @@ const QString kWrongPin = QString::fromUtf8("Błędny kod PIN... popraw i sprób
 const QString kNoCommunication = QString::fromUtf8("Brak komunikacji ! Sprawdź podłączenie i spróbuj jeszcze raz");
 const QString kNoAnswer = QString::fromUtf8("Brak odpowiedzi ! Spróbuj jeszcze raz !");
 const QString kDamagedData = QString::fromUtf8("Błędne dane z modułu ! Spróbuj jeszcze raz");
-const QString kCannotProgram = QString::fromUtf8("Nie można zaprogramować: popraw ustawienia i spróbuj ponownie !");
+const QString kCannotProgramTestPeriod = QString::fromUtf8("Nie można zaprogramować: wybierz wartość w polu „Okres testu”");
 const QString kWriteDone = QString::fromUtf8("Programowanie zakończone !");
 const QByteArray kReadRequest("#*OD#\n");
 const QByteArray kWriteRequest("#*ZP#");
@@ -359,7 +359,7 @@ TEST_F(ModuleCommandsTest, SettingsThatCannotBeEncodedAreNotSent) {
     openPort();
     press(w->Button1);
 
-    EXPECT_EQ(w->statusText(0), kCannotProgram);
+    EXPECT_EQ(w->statusText(0), kCannotProgramTestPeriod);
     EXPECT_EQ(sim->receivedBytes(), kReadRequest);
     EXPECT_EQ(sim->heldFrame(), builtIn);
     EXPECT_TRUE(w->isEnabled());
@@ -437,7 +437,7 @@ TEST_F(ModuleCommandsTest, ABackupThatCannotBeWrittenIsToldOnceAndProgrammingGoe
     press(w->Button1);
     EXPECT_EQ(w->statusText(0), kWriteDone);
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.texts().front().startsWith(QString::fromUtf8("Nie można zapisać kopii zapasowej ")))
+    EXPECT_TRUE(boxes.texts().front().startsWith(QString::fromUtf8("Nie można zapisać pliku historii programowania ")))
         << boxes.texts().front().toStdString();
     EXPECT_EQ(at(sim->heldFrame(), 10, 2), "0A");
 

@@ -197,8 +197,9 @@ TEST_F(PortReactionsTest, ThePortMapNamesTheDeviceAndItsSkippedLinesAreShownOnce
     const QString map = userMap.write("# moduł na stole\n1=" + QFile::encodeName(sim->slavePath()) + "\n2 /dev/ttyUSB0\n");
 
     openPort();
-    EXPECT_EQ(boxes.texts(), QStringList{map + QString::fromUtf8(", wiersz 3: brak znaku \"=\" (wiersz ma mieć "
-                                                                 "postać N=/dev/urządzenie); wiersz pominięty")});
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("W mapie portów %1 pominięto wiersze z błędami:\n"
+                                                           "wiersz 3: brak znaku „=” (wiersz ma mieć "
+                                                           "postać N=/dev/urządzenie)").arg(map)});
     // The window holds the mapped device: another program cannot lock it.
     QProcess holder;
     holder.start(QStringLiteral(ZB40_PORT_HOLDER), {"flock", sim->slavePath()});
@@ -212,17 +213,16 @@ TEST_F(PortReactionsTest, ThePortMapNamesTheDeviceAndItsSkippedLinesAreShownOnce
 
 // 20,000 broken lines in the map: the box names ten and counts the rest, and
 // the mapped port still opens.
-TEST_F(PortReactionsTest, ABrokenMapOfTwentyThousandLinesGivesABoxOfElevenLines) {
+TEST_F(PortReactionsTest, ABrokenMapOfTwentyThousandLinesGivesABoxOfTwelveLines) {
     start();
     UserPortMap userMap;
     const QString map = userMap.write(QByteArray("2\n").repeated(20000) + "1=" + QFile::encodeName(sim->slavePath()) + "\n");
 
     openPort();
-    QStringList expected;
+    QStringList expected{QString::fromUtf8("W mapie portów %1 pominięto wiersze z błędami:").arg(map)};
     for (int line = 1; line <= 10; ++line)
-        expected << map + QString::fromUtf8(", wiersz %1: brak znaku \"=\" (wiersz ma mieć postać N=/dev/urządzenie); "
-                                            "wiersz pominięty").arg(line);
-    expected << QString::fromUtf8("… i 19990 innych");
+        expected << QString::fromUtf8("wiersz %1: brak znaku „=” (wiersz ma mieć postać N=/dev/urządzenie)").arg(line);
+    expected << QString::fromUtf8("… i 19990 innych pominiętych wierszy");
     EXPECT_EQ(boxes.texts(), QStringList{expected.join(QLatin1Char('\n'))});
     EXPECT_EQ(w->statusText(1), kPortOpen);
 }

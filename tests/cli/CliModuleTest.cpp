@@ -351,9 +351,12 @@ TEST_F(CliModuleTest, CtrlCDuringAWriteLetsItFinishSoThatAnImmediateRestoreBring
     const QString undo = QStringLiteral("zb40ctl restore %1 -p 1").arg(before);
     const QString err = QString::fromUtf8(program.err);
     EXPECT_TRUE(err.contains(QString::fromUtf8(
-        "zb40ctl: Ctrl+C: zapis zostanie dokończony i sprawdzony odczytem, żeby moduł nie został w trakcie zapisu; "
-        "potem program się zakończy. Stan sprzed zapisu przywróci potem: %1. Ponowne Ctrl+C przerwie zapis od razu, "
-        "ale moduł może wtedy wziąć następne zapytanie za dane.\n").arg(undo)))
+        "zb40ctl: Ctrl+C: programowanie trwa do końca i jest sprawdzane odczytem,\n"
+        "potem program się zakończy. Drugie Ctrl+C przerywa je od razu,\n"
+        "ale moduł zostaje wtedy w połowie programowania i może potraktować\n"
+        "następne zapytanie jako dalszą część danych.\n"
+        "Stan sprzed programowania przywraca polecenie:\n"
+        "  %1\n").arg(undo)))
         << err.toStdString();
     EXPECT_TRUE(err.contains("Programowanie: 100% (254/254, ")) << err.toStdString();
     EXPECT_TRUE(err.endsWith(QString::fromUtf8("zb40ctl: Przerwano (Ctrl+C): zapis został dokończony i sprawdzony, "
@@ -380,7 +383,7 @@ TEST_F(CliModuleTest, ASecondCtrlCStopsTheWriteAfterTheCurrentCharacterWithAWarn
     RunningProgram program(environment(sim->portDir()), {"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
     ASSERT_TRUE(program.waitFor("Programowanie: 10%")) << program.err.toStdString();
     program.interrupt();
-    ASSERT_TRUE(program.waitFor("Ponowne Ctrl+C przerwie zapis od razu")) << program.err.toStdString();
+    ASSERT_TRUE(program.waitFor("Drugie Ctrl+C przerywa je od razu")) << program.err.toStdString();
     program.interrupt();
     EXPECT_EQ(program.finish(), 7);
 
@@ -389,9 +392,9 @@ TEST_F(CliModuleTest, ASecondCtrlCStopsTheWriteAfterTheCurrentCharacterWithAWarn
     const QString before = backupFolder() + '/' + frames.front();
     const QString stem = QString(frames.front()).chopped(6);
     const QString err = QString::fromUtf8(program.err);
-    EXPECT_TRUE(err.contains(QString::fromUtf8("zb40ctl: Ctrl+C po raz drugi: zapis zostaje przerwany po bieżącym "
-                                               "znaku. Uwaga: moduł zostanie w trakcie zapisu i może wziąć następne "
-                                               "zapytanie (także odczyt) za dane ramki.\n")))
+    EXPECT_TRUE(err.contains(QString::fromUtf8("zb40ctl: Drugie Ctrl+C: programowanie zostanie przerwane po bieżącym znaku.\n"
+                                               "Moduł zostanie w połowie programowania i może potraktować następne\n"
+                                               "zapytanie (także odczyt) jako dalszą część danych.\n")))
         << err.toStdString();
     const QString message = err.section("zb40ctl: ", -1);
     EXPECT_TRUE(message.startsWith(QString::fromUtf8("Przerwano (Ctrl+C po raz drugi) po pozycji "))) << message.toStdString();
@@ -424,7 +427,7 @@ TEST_F(CliModuleTest, ASecondCtrlCAfterEveryCharacterWasSentEndsTheReadBack) {
     // The read-back waits about 1 s for the module's answer: both Ctrl+C come within it.
     ASSERT_TRUE(program.waitFor("Programowanie: 100% (254/254")) << program.err.toStdString();
     program.interrupt();
-    ASSERT_TRUE(program.waitFor("Ponowne Ctrl+C przerwie sprawdzenie.")) << program.err.toStdString();
+    ASSERT_TRUE(program.waitFor("Drugie Ctrl+C przerywa sprawdzanie.")) << program.err.toStdString();
     program.interrupt();
     EXPECT_EQ(program.finish(), 7);
 
@@ -432,9 +435,9 @@ TEST_F(CliModuleTest, ASecondCtrlCAfterEveryCharacterWasSentEndsTheReadBack) {
     ASSERT_EQ(frames.size(), 1);
     const QString before = backupFolder() + '/' + frames.front();
     const QString err = QString::fromUtf8(program.err);
-    EXPECT_TRUE(err.contains(QString::fromUtf8("zb40ctl: Ctrl+C: wszystkie znaki są już zapisane; trwa sprawdzenie "
-                                               "zapisu odczytem, potem program się zakończy. Ponowne Ctrl+C przerwie "
-                                               "sprawdzenie.\n")))
+    EXPECT_TRUE(err.contains(QString::fromUtf8("zb40ctl: Ctrl+C: wszystkie znaki są już wysłane i potwierdzone; trwa\n"
+                                               "sprawdzanie odczytem, potem program się zakończy.\n"
+                                               "Drugie Ctrl+C przerywa sprawdzanie.\n")))
         << err.toStdString();
     EXPECT_TRUE(err.endsWith(QString::fromUtf8(
         "zb40ctl: Przerwano (Ctrl+C) sprawdzanie zapisu: wszystkie znaki zostały potwierdzone, ale zapisu nie "
@@ -485,11 +488,15 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
     };
     const Case cases[] = {
         {"no device", {"read", "-p", "5", "-o", folder.path() + "/x.dan"}, 4,
-         QString::fromUtf8("zb40ctl: Nie można otworzyć portu COM5: Invalid port number (COM5)\n")},
+         QString::fromUtf8("zb40ctl: Nie można otworzyć portu COM5: Invalid port number (COM5)\n"
+                           "Urządzenie portu COM5: %1/COM5\n"
+                           "Sprawdź kabel modułu; porty i ich urządzenia pokazuje zb40ctl ports.\n").arg(dir)},
         {"wrong PIN", {"show", "com:1", "--pin", "1234"}, 6,
-         QString::fromUtf8("zb40ctl: Błędny kod PIN... popraw i spróbuj ponownie ! (moduł na COM1 ma inny PIN niż 1234)\n")},
+         QString::fromUtf8("zb40ctl: Błędny kod PIN... popraw i spróbuj ponownie !\n"
+                           "PIN modułu na porcie COM1 jest inny niż 1234: podaj właściwy w opcji --pin.\n")},
         {"wrong PIN of letters", {"show", "com:1", "--pin", "Ab-ż"}, 6,
-         QString::fromUtf8("zb40ctl: Błędny kod PIN... popraw i spróbuj ponownie ! (moduł na COM1 ma inny PIN niż Ab-ż)\n")},
+         QString::fromUtf8("zb40ctl: Błędny kod PIN... popraw i spróbuj ponownie !\n"
+                           "PIN modułu na porcie COM1 jest inny niż Ab-ż: podaj właściwy w opcji --pin.\n")},
         {"settings that cannot be written", {"program", "-p", "1", bad}, 3,
          QString::fromUtf8("zb40ctl: Nie można zaprogramować: ustawień z pliku %1 nie da się zapisać do modułu "
                            "(CzasTestGodz/CzasTestKwad 18-19); do modułu nic nie wysłano\n")
@@ -502,7 +509,7 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
                            "zmienia, są w module inne; do modułu nic nie wysłano\n")
              .arg(otherModule)},
         {"PIN change without digits", {"program", "-p", "1", good, "--change-pin", "12", "3456"}, 2,
-         QString::fromUtf8("zb40ctl: program: PIN operatora ma mieć cztery cyfry, a jest \"12\" (pomoc: zb40ctl "
+         QString::fromUtf8("zb40ctl: program: PIN operatora ma mieć cztery cyfry, a jest „12” (pomoc: zb40ctl "
                            "program --help)\n")},
         {"PIN change without its values", {"program", "-p", "1", good, "--change-pin", "1234"}, 2,
          QString::fromUtf8("zb40ctl: program: --change-pin wymaga PIN-u operatora i nowego PIN-u (pomoc: zb40ctl "
@@ -510,9 +517,9 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
         {"no port", {"read", "-o", folder.path() + "/x.dan"}, 2,
          QString::fromUtf8("zb40ctl: read: podaj port modułu: -p N (pomoc: zb40ctl read --help)\n")},
         {"short PIN", {"read", "-p", "1", "--pin", "58", "-o", "x.dan"}, 2,
-         QString::fromUtf8("zb40ctl: read: PIN modułu ma mieć cztery znaki, a jest \"58\" (pomoc: zb40ctl read --help)\n")},
+         QString::fromUtf8("zb40ctl: read: PIN modułu ma mieć cztery znaki, a jest „58” (pomoc: zb40ctl read --help)\n")},
         {"PIN outside code page 1250", {"read", "-p", "1", "--pin", "12жж", "-o", "x.dan"}, 2,
-         QString::fromUtf8("zb40ctl: read: PIN modułu ma mieć cztery znaki, a jest \"12жж\" (pomoc: zb40ctl read --help)\n")},
+         QString::fromUtf8("zb40ctl: read: PIN modułu ma mieć cztery znaki, a jest „12жж” (pomoc: zb40ctl read --help)\n")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -533,7 +540,9 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
     ASSERT_TRUE(holder.waitForReadyRead(5000));
     const Outcome held = run({"program", "-p", "1", good}, dir);
     EXPECT_EQ(held.exit, 4);
-    EXPECT_EQ(held.err, QString::fromUtf8("zb40ctl: Nie można otworzyć portu COM1: Can't open device COM1\n"));
+    EXPECT_EQ(held.err, QString::fromUtf8("zb40ctl: Nie można otworzyć portu COM1: Can't open device COM1\n"
+                                          "Urządzenie portu COM1: %1/COM1\n"
+                                          "Sprawdź kabel modułu; porty i ich urządzenia pokazuje zb40ctl ports.\n").arg(dir));
     holder.closeWriteChannel();
     EXPECT_TRUE(holder.waitForFinished(5000));
 
@@ -541,7 +550,7 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
     const QString shortFile = write("stary.dan", templateRecord().bytes().left(378));
     const Outcome shortOne = run({"program", "-p", "1", shortFile}, dir);
     EXPECT_EQ(shortOne.exit, 0);
-    EXPECT_TRUE(shortOne.err.startsWith(QString::fromUtf8("zb40ctl: uwaga: plik ustawień %1 jest niepełny (378 z 404 "
+    EXPECT_TRUE(shortOne.err.startsWith(QString::fromUtf8("zb40ctl: uwaga: plik ustawień %1 jest niepełny\n(378 z 404 "
                                                           "bajtów)")
                                             .arg(shortFile)))
         << shortOne.err.toStdString();
@@ -551,15 +560,25 @@ TEST_F(CliModuleTest, ASilentModuleAndAFrameThatIsNoSettingsEndWithNoAnswer) {
     startModule({"--silent"});
     const Outcome silent = runAtModule({"diff", write("szablon.dan", templateRecord().bytes()), "com:1"});
     EXPECT_EQ(silent.exit, 5);
-    EXPECT_EQ(silent.err, QString::fromUtf8("zb40ctl: Brak komunikacji ! Sprawdź podłączenie i spróbuj jeszcze raz "
-                                            "(moduł na COM1 nie odpowiedział na 12 zapytań)\n"));
+    EXPECT_EQ(silent.err, QString::fromUtf8("zb40ctl: Brak komunikacji ! Sprawdź podłączenie i spróbuj jeszcze raz\n"
+                                            "Moduł na porcie COM1 nie odpowiedział na 12 zapytań.\n"
+                                            "Sprawdź kabel i zasilanie modułu.\n"));
     EXPECT_EQ(sim->eventCount("read request"), 12);
 
     startModule({}, withText(kCanonical, 1, "DANA"));
     const Outcome untagged = runAtModule({"read", "-p", "1", "-o", folder.path() + "/x.dan"});
     EXPECT_EQ(untagged.exit, 5);
-    EXPECT_EQ(untagged.err, QString::fromUtf8("zb40ctl: Błędne dane z modułu ! Spróbuj jeszcze raz (ramka bez "
-                                              "znacznika DANE)\n"));
+    EXPECT_EQ(untagged.err, QString::fromUtf8("zb40ctl: Błędne dane z modułu ! Spróbuj jeszcze raz\n"
+                                              "Odpowiedź modułu nie zaczyna się od znacznika „DANE”.\n"));
+    EXPECT_FALSE(QFileInfo::exists(folder.path() + "/x.dan"));
+
+    // A field that does not decode is named by the window's label.
+    startModule({}, withText(kCanonical, 140, "G1"));
+    const Outcome unreadable = runAtModule({"read", "-p", "1", "-o", folder.path() + "/x.dan"});
+    EXPECT_EQ(unreadable.exit, 5);
+    EXPECT_EQ(unreadable.err, QString::fromUtf8("zb40ctl: Błędne dane z modułu ! Spróbuj jeszcze raz\n"
+                                                "Nieczytelne ustawienia w odpowiedzi modułu:\n"
+                                                "„Czas trwania CLIP”.\n"));
     EXPECT_FALSE(QFileInfo::exists(folder.path() + "/x.dan"));
 }
 
@@ -567,8 +586,9 @@ TEST_F(CliModuleTest, APortIsOpenedWithThePortMapsProblemsTold) {
     startModule({}, kCanonical);
     // Port 1 through the map (no ZB40_PORT_DIR), after a line the map skips.
     writeMap("9=/dev/ttyS0\n1=" + sim->linkPath().toUtf8() + "\n");
-    const QString skipped = QString::fromUtf8("zb40ctl: uwaga: %1, wiersz 1: przed \"=\" ma być numer portu od 1 do 8, a "
-                                              "jest \"9\"; wiersz pominięty\n")
+    const QString skipped = QString::fromUtf8("zb40ctl: uwaga: w mapie portów %1 pominięto wiersze z błędami:\n"
+                                              "zb40ctl: uwaga: wiersz 1: przed „=” ma być numer portu od 1 do 8, "
+                                              "a jest „9”\n")
                                 .arg(mapPath);
     const QString file = folder.path() + "/modul.dan";
     for (const QStringList &arguments : {QStringList{"read", "-p", "1", "-o", file}, QStringList{"show", "com:1"},
@@ -590,10 +610,11 @@ TEST_F(CliModuleTest, APortIsOpenedWithThePortMapsProblemsTold) {
     QFile::setPermissions(mapPath, {});
     const Outcome unreadable = run({"read", "-p", "1", "-o", file}, {}, ::geteuid() == 0); // the superuser reads it
     EXPECT_NE(unreadable.exit, 0);
-    EXPECT_TRUE(unreadable.err.startsWith(QString::fromUtf8("zb40ctl: uwaga: Nie można odczytać pliku mapy portów %1: ")
+    EXPECT_TRUE(unreadable.err.startsWith(QString::fromUtf8("zb40ctl: uwaga: nie można odczytać mapy portów %1: ")
                                               .arg(mapPath)))
         << unreadable.err.toStdString();
-    EXPECT_TRUE(unreadable.err.contains("; mapa pominięta\nzb40ctl: ")) << unreadable.err.toStdString();
+    EXPECT_TRUE(unreadable.err.contains(QString::fromUtf8(".\nMapa nie jest używana: popraw albo usuń ten plik.\nzb40ctl: ")))
+        << unreadable.err.toStdString();
 }
 
 } // namespace

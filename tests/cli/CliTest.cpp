@@ -147,10 +147,10 @@ TEST_F(CliTest, AShortFileIsReadAsFarAsItGoesWithANoticeNamingIt) {
     const QString file = write("stary.dan", templateRecord().bytes().left(200));
     const Outcome o = run({"show", file});
     EXPECT_EQ(o.exit, 0);
-    EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: uwaga: plik ustawień %1 jest niepełny (200 z 404 bajtów), utworzony "
-                                       "wcześniejszą wersją programu? Wczytano, co zawiera; pozostałe ustawienia są "
-                                       "puste, z pierwszą pozycją list i niezaznaczone, jak po wczytaniu w oknie "
-                                       "programu.\n")
+    EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: uwaga: plik ustawień %1 jest niepełny\n"
+                                       "(200 z 404 bajtów), zapewne z wcześniejszej wersji programu.\n"
+                                       "Wczytano, co zawiera; pozostałe pola są puste, listy na pierwszej\n"
+                                       "pozycji, pola wyboru niezaznaczone, jak po wczytaniu w oknie programu.\n")
                          .arg(file));
     for (const char *line : {"  Czas blokady wejść: 30 min.\n", "  Czas przełączenia na numer dodatkowy: 60 s.\n",
                              "  Opóźn. sygn. zasil.: 0 h. 00 min.\n", "  Czas trwania CLIP: 1 s.\n",
@@ -190,17 +190,17 @@ TEST_F(CliTest, BadInputGivesItsMessageAndExitStatus) {
         {"one source for diff", {"diff", good}, 2,
          QString::fromUtf8("zb40ctl: diff: podaj dwa źródła ustawień (pomoc: zb40ctl diff --help)\n")},
         {"a source of an unknown kind", {"show", "usb:3"}, 2,
-         QString::fromUtf8("zb40ctl: show: nieznane źródło ustawień \"usb:3\": źródłem jest plik ustawień .dan "
-                           "albo moduł com:N (plik o takiej nazwie: \"./usb:3\") (pomoc: zb40ctl show --help)\n")},
+         QString::fromUtf8("zb40ctl: show: nieznane źródło ustawień „usb:3”: źródłem jest plik ustawień .dan "
+                           "albo moduł com:N (plik o takiej nazwie: „./usb:3”) (pomoc: zb40ctl show --help)\n")},
         {"a module port out of range", {"diff", good, "com:9"}, 2,
-         QString::fromUtf8("zb40ctl: diff: numer portu ma być od 1 do 8, a jest \"9\" (pomoc: zb40ctl diff --help)\n")},
+         QString::fromUtf8("zb40ctl: diff: numer portu ma być od 1 do 8, a jest „9” (pomoc: zb40ctl diff --help)\n")},
         {"port number out of range", {"ports", "--map", "9", "/dev/ttyUSB0"}, 2,
-         QString::fromUtf8("zb40ctl: ports: numer portu ma być od 1 do 8, a jest \"9\" (pomoc: zb40ctl ports --help)\n")},
+         QString::fromUtf8("zb40ctl: ports: numer portu ma być od 1 do 8, a jest „9” (pomoc: zb40ctl ports --help)\n")},
         {"device without a path", {"ports", "--map", "3", "ttyUSB0"}, 2,
          QString::fromUtf8("zb40ctl: ports: urządzenie \"ttyUSB0\" ma być pełną ścieżką, zaczynającą się od \"/\" "
                            "(pomoc: zb40ctl ports --help)\n")},
         {"device with a control character", {"ports", "--map", "3", "/dev/tty\tUSB0"}, 2,
-         QString::fromUtf8("zb40ctl: ports: urządzenie \"/dev/tty\xEF\xBF\xBDUSB0\" zawiera znak sterujący (U+0009) "
+         QString::fromUtf8("zb40ctl: ports: urządzenie „/dev/tty\xEF\xBF\xBDUSB0” zawiera znak sterujący (U+0009) "
                            "(pomoc: zb40ctl ports --help)\n")},
         {"map without a device", {"ports", "--map", "3"}, 2,
          QString::fromUtf8("zb40ctl: ports: --map wymaga numeru portu i urządzenia (pomoc: zb40ctl ports --help)\n")},
@@ -381,7 +381,8 @@ TEST_F(CliHistoryTest, ShowAndDiffTakeAnEntrysFrames) {
         const Outcome o = run({"show", path});
         EXPECT_EQ(o.exit, 3) << c.name;
         EXPECT_EQ(o.out, "") << c.name;
-        EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: Plik %1 nie jest ramką modułu ZB40, którą da się pokazać (%2)\n")
+        EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: Pliku %1 nie da się pokazać jako ustawień modułu ZB40: %2.\n"
+                                           "Pokazać można plik .frame albo .zapis z historii programowania.\n")
                              .arg(path, QString::fromUtf8(c.why)));
     }
 }
@@ -439,8 +440,9 @@ TEST_F(CliTest, PortsFollowTheMapAndNameWhatTheySkip) {
     EXPECT_EQ(lines[3], QString::fromUtf8("COM4: /nonexistent/ttyUSB9 (mapa portów): nie ma takiego urządzenia"));
     EXPECT_TRUE(lines[4].startsWith("COM5: /dev/")) << lines[4].toStdString();
     EXPECT_FALSE(lines[4].contains(QString::fromUtf8("mapa portów")));
-    EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: %1, wiersz 4: brak znaku \"=\" (wiersz ma mieć postać "
-                                       "N=/dev/urządzenie); wiersz pominięty\n").arg(mapPath));
+    EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: W mapie portów %1 pominięto wiersze z błędami:\n"
+                                       "zb40ctl: wiersz 4: brak znaku „=” (wiersz ma mieć postać "
+                                       "N=/dev/urządzenie)\n").arg(mapPath));
 }
 
 // A map of 20,000 broken lines: ten of them named, then how many more; a
@@ -455,12 +457,13 @@ TEST_F(CliTest, PortsNameTenSkippedLinesAndCountTheRest) {
     const Outcome o = run({"ports"});
     EXPECT_EQ(o.exit, 0);
     EXPECT_TRUE(portLines(o.out).value(2).startsWith("COM3: /dev/ttyS2 ")) << o.out.toStdString();
-    QString expected = QString::fromUtf8("zb40ctl: %1, wiersz 1: urządzenie \"/dev/tty\xEF\xBF\xBDUSB0\" zawiera znak "
-                                         "sterujący (U+0000); wiersz pominięty\n").arg(mapPath);
+    QString expected = QString::fromUtf8("zb40ctl: W mapie portów %1 pominięto wiersze z błędami:\n"
+                                         "zb40ctl: wiersz 1: urządzenie „/dev/tty\xEF\xBF\xBDUSB0” zawiera znak "
+                                         "sterujący (U+0000)\n").arg(mapPath);
     for (int line = 2; line <= 10; ++line)
-        expected += QString::fromUtf8("zb40ctl: %1, wiersz %2: brak znaku \"=\" (wiersz ma mieć postać "
-                                      "N=/dev/urządzenie); wiersz pominięty\n").arg(mapPath).arg(line);
-    expected += QString::fromUtf8("zb40ctl: … i 19990 innych\n");
+        expected += QString::fromUtf8("zb40ctl: wiersz %1: brak znaku „=” (wiersz ma mieć postać "
+                                      "N=/dev/urządzenie)\n").arg(line);
+    expected += QString::fromUtf8("zb40ctl: … i 19990 innych pominiętych wierszy\n");
     EXPECT_EQ(o.err, expected);
 }
 

@@ -36,6 +36,10 @@ TEST(PolishPlural, OtherNounsFollowTheSameRule)
     EXPECT_EQ(zb40::countedNoun(34, zb40::kFiles), "34 pliki");
     EXPECT_EQ(zb40::countedNoun(65537, zb40::kBytes), "65537 bajtów");
     EXPECT_EQ(zb40::pluralWord(-2, zb40::kCharacters), "znaki");
+    EXPECT_EQ(zb40::countedNoun(12, zb40::kRequests), "12 zapytań");
+    EXPECT_EQ(zb40::countedNoun(1, zb40::kOtherSkippedLines), "1 inny pominięty wiersz");
+    EXPECT_EQ(zb40::countedNoun(22, zb40::kOtherSkippedLines), "22 inne pominięte wiersze");
+    EXPECT_EQ(zb40::countedNoun(112, zb40::kOtherSkippedLines), "112 innych pominiętych wierszy");
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST(ModuleBackupsTest, AFolderThatCannotBeMadeIsABackupError) {
         saveModuleBackup(dir.path() + "/plik/kopie", kFrame, "COM1", kWhen);
         ADD_FAILURE() << "no error";
     } catch (const BackupError &e) {
-        EXPECT_TRUE(e.message().startsWith("Nie można zapisać kopii zapasowej " + dir.path() + "/plik/kopie: "))
+        EXPECT_TRUE(e.message().startsWith("Nie można zapisać pliku historii programowania " + dir.path() + "/plik/kopie: "))
             << e.message().toStdString();
     }
 }

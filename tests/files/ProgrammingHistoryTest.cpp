@@ -349,7 +349,7 @@ TEST(ProgrammingHistoryTest, AWriteThatRunsOutOfDiskLeavesTheFrameBeforeAsABacku
             HistoryRecorder::begin(dir.path(), kBefore, writtenFrame(), "COM3", when);
             ADD_FAILURE() << "an entry whose written frame did not reach the disk was reported as made";
         } catch (const BackupError &e) {
-            EXPECT_TRUE(e.message().startsWith("Nie można zapisać kopii zapasowej " + dir.path() +
+            EXPECT_TRUE(e.message().startsWith("Nie można zapisać pliku historii programowania " + dir.path() +
                                                "/2026-12-16_101502_COM3.zapis: "))
                 << e.message().toStdString();
         }

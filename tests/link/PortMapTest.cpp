@@ -70,11 +70,11 @@ TEST(PortMapLines, AMapSkipsWhatItCannotUseAndSaysWhy) {
     }
     ASSERT_EQ(map.problems.size(), 5u);
     const std::pair<int, const char *> expected[] = {
-        {4, "przed \"=\" ma być numer portu od 1 do 8, a jest \"9\""},
+        {4, "przed „=” ma być numer portu od 1 do 8, a jest „9”"},
         {5, "port 3 jest już przypisany w wierszu 2"},
-        {6, "brak znaku \"=\" (wiersz ma mieć postać N=/dev/urządzenie)"},
-        {7, "brak urządzenia po \"=\""},
-        {8, "urządzenie \"ttyUSB3\" nie jest pełną ścieżką (ma się zaczynać od \"/\")"},
+        {6, "brak znaku „=” (wiersz ma mieć postać N=/dev/urządzenie)"},
+        {7, "brak urządzenia po „=”"},
+        {8, "urządzenie „ttyUSB3” nie jest pełną ścieżką (ma się zaczynać od „/”)"},
     };
     for (std::size_t i = 0; i < map.problems.size(); ++i) {
         EXPECT_EQ(map.problems[i].line, expected[i].first);
@@ -115,9 +115,9 @@ TEST(PortMapLines, WhatNamesADeviceDependsOnTheSystem) {
     EXPECT_EQ(windows.devices[1], "COM14");
     ASSERT_EQ(windows.problems.size(), 2u);
     EXPECT_EQ(windows.problems[0].reason,
-              QString::fromUtf8("urządzenie \"/dev/ttyS1\" nie jest nazwą portu (COM1 do COM256) ani ścieżką "
+              QString::fromUtf8("urządzenie „/dev/ttyS1” nie jest nazwą portu (COM1 do COM256) ani ścieżką "
                                 "urządzenia (\\\\.\\…)"));
-    EXPECT_EQ(windows.problems[1].reason, QString::fromUtf8("brak znaku \"=\" (wiersz ma mieć postać N=COMn)"));
+    EXPECT_EQ(windows.problems[1].reason, QString::fromUtf8("brak znaku „=” (wiersz ma mieć postać N=COMn)"));
 }
 
 // A NUL byte or another control character cannot be part of a device's name:
@@ -126,13 +126,13 @@ TEST(PortMapLines, AControlCharacterInTheDeviceRefusesTheLine) {
     struct Case { QString line; const char *reason; };
     const Case cases[] = {
         {QStringLiteral("3=/dev/a") + QChar(0) + QStringLiteral("b"),
-         "urządzenie \"/dev/a\xEF\xBF\xBD" "b\" zawiera znak sterujący (U+0000)"},
-        {QStringLiteral("3=/dev/ttyUSB0") + QChar(0), "urządzenie \"/dev/ttyUSB0\xEF\xBF\xBD\" zawiera znak sterujący (U+0000)"},
-        {QStringLiteral("3=/dev/a\tb"), "urządzenie \"/dev/a\xEF\xBF\xBD" "b\" zawiera znak sterujący (U+0009)"},
-        {QStringLiteral("3=/dev/a\x1b[2Jb"), "urządzenie \"/dev/a\xEF\xBF\xBD[2Jb\" zawiera znak sterujący (U+001B)"},
-        {QStringLiteral("3=/dev/a") + QChar(0x7F), "urządzenie \"/dev/a\xEF\xBF\xBD\" zawiera znak sterujący (U+007F)"},
+         "urządzenie „/dev/a\xEF\xBF\xBD" "b” zawiera znak sterujący (U+0000)"},
+        {QStringLiteral("3=/dev/ttyUSB0") + QChar(0), "urządzenie „/dev/ttyUSB0\xEF\xBF\xBD” zawiera znak sterujący (U+0000)"},
+        {QStringLiteral("3=/dev/a\tb"), "urządzenie „/dev/a\xEF\xBF\xBD" "b” zawiera znak sterujący (U+0009)"},
+        {QStringLiteral("3=/dev/a\x1b[2Jb"), "urządzenie „/dev/a\xEF\xBF\xBD[2Jb” zawiera znak sterujący (U+001B)"},
+        {QStringLiteral("3=/dev/a") + QChar(0x7F), "urządzenie „/dev/a\xEF\xBF\xBD” zawiera znak sterujący (U+007F)"},
         {QStringLiteral("3=/dev/a") + QChar(0x85) + QStringLiteral("b"),
-         "urządzenie \"/dev/a\xEF\xBF\xBD" "b\" zawiera znak sterujący (U+0085)"},
+         "urządzenie „/dev/a\xEF\xBF\xBD" "b” zawiera znak sterujący (U+0085)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reason);
@@ -154,10 +154,10 @@ TEST(PortMapLines, AMessageQuotesAtMostFortyCharactersOfTheFile) {
     const QString longNumber(100000, QLatin1Char('7'));
     const ParsedPortMap map = parsePortMap(longNumber + QStringLiteral("=/dev/x\n3=") + QString(5000, QLatin1Char('y')));
     ASSERT_EQ(map.problems.size(), 2u);
-    EXPECT_EQ(map.problems[0].reason, QString::fromUtf8("przed \"=\" ma być numer portu od 1 do 8, a jest \"") +
-                                          QString(40, QLatin1Char('7')) + QString::fromUtf8("…\""));
-    EXPECT_EQ(map.problems[1].reason, QString::fromUtf8("urządzenie \"") + QString(40, QLatin1Char('y')) +
-                                          QString::fromUtf8("…\" nie jest pełną ścieżką (ma się zaczynać od \"/\")"));
+    EXPECT_EQ(map.problems[0].reason, QString::fromUtf8("przed „=” ma być numer portu od 1 do 8, a jest „") +
+                                          QString(40, QLatin1Char('7')) + QString::fromUtf8("…”"));
+    EXPECT_EQ(map.problems[1].reason, QString::fromUtf8("urządzenie „") + QString(40, QLatin1Char('y')) +
+                                          QString::fromUtf8("…” nie jest pełną ścieżką (ma się zaczynać od „/”)"));
 }
 
 // Generated lines, most of them broken: a line is taken only with a device
@@ -258,15 +258,17 @@ TEST_F(PortMapFileTest, ProblemsNameTheFileAndTheLine) {
     writeMap("3=/dev/ttyUSB0\n7=\n");
     const PortMap map = readPortMap();
     EXPECT_EQ(map.devices[3], "/dev/ttyUSB0");
-    EXPECT_EQ(map.problems, QStringList{mapPath + QString::fromUtf8(", wiersz 2: brak urządzenia po \"=\"; wiersz pominięty")});
+    EXPECT_EQ(map.problems, (QStringList{QString::fromUtf8("W mapie portów %1 pominięto wiersze z błędami:").arg(mapPath),
+                                         QString::fromUtf8("wiersz 2: brak urządzenia po „=”")}));
 }
 
 TEST_F(PortMapFileTest, AMapThatIsNoPlainFileIsSkippedWhole) {
     ASSERT_TRUE(QDir().mkpath(mapPath));
     const PortMap map = readPortMap();
     for (const QString &device : map.devices) EXPECT_TRUE(device.isEmpty());
-    EXPECT_EQ(map.problems, QStringList{QString::fromUtf8("Nie można odczytać pliku mapy portów ") + mapPath +
-                                        QString::fromUtf8(": to nie jest zwykły plik; mapa pominięta")});
+    EXPECT_EQ(map.problems, QStringList{QString::fromUtf8("Nie można odczytać mapy portów ") + mapPath +
+                                        QString::fromUtf8(": to nie jest zwykły plik.\n"
+                                                          "Mapa nie jest używana: popraw albo usuń ten plik.")});
 }
 
 TEST_F(PortMapFileTest, TheMapComesBeforeTheBuiltInRuleAndThePortDirBeforeTheMap) {
@@ -337,20 +339,23 @@ TEST_F(PortMapFileTest, TwentyThousandBrokenLinesGiveTenMessagesAndACount) {
     writeMap(text);
     const PortMap map = readPortMap();
     EXPECT_EQ(map.devices[3], "/dev/ttyUSB0");
-    ASSERT_EQ(map.problems.size(), 11);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(map.problems[i], mapPath + QString::fromUtf8(", wiersz %1: brak znaku \"=\" (wiersz ma mieć postać "
-                                                               "N=/dev/urządzenie); wiersz pominięty").arg(i + 1));
-    EXPECT_EQ(map.problems[10], QString::fromUtf8("… i 19990 innych"));
+    ASSERT_EQ(map.problems.size(), 12);
+    EXPECT_EQ(map.problems[0], QString::fromUtf8("W mapie portów %1 pominięto wiersze z błędami:").arg(mapPath));
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(map.problems[i], QString::fromUtf8("wiersz %1: brak znaku „=” (wiersz ma mieć postać "
+                                                     "N=/dev/urządzenie)").arg(i));
+    EXPECT_EQ(map.problems[11], QString::fromUtf8("… i 19990 innych pominiętych wierszy"));
 }
 
 TEST_F(PortMapFileTest, TenBrokenLinesAreNamedWithoutACountAndElevenWithOne) {
     writeMap(QByteArray("x\n").repeated(10));
     const PortMap ten = readPortMap();
-    ASSERT_EQ(ten.problems.size(), 10);
-    EXPECT_TRUE(ten.problems.back().startsWith(mapPath + ", wiersz 10: "));
+    ASSERT_EQ(ten.problems.size(), 11);
+    EXPECT_TRUE(ten.problems.back().startsWith("wiersz 10: "));
     writeMap(QByteArray("x\n").repeated(11));
-    EXPECT_EQ(readPortMap().problems.value(10), QString::fromUtf8("… i 1 innych"));
+    EXPECT_EQ(readPortMap().problems.value(11), QString::fromUtf8("… i 1 inny pominięty wiersz"));
+    writeMap(QByteArray("x\n").repeated(13));
+    EXPECT_EQ(readPortMap().problems.value(11), QString::fromUtf8("… i 3 inne pominięte wiersze"));
 }
 
 // 64 KiB is as large as a map may be: one byte more and the file is refused
@@ -369,8 +374,9 @@ TEST_F(PortMapFileTest, AMapOverSixtyFourKibibytesIsRefusedWhole) {
     writeMap(overLimit);
     map = readPortMap();
     EXPECT_TRUE(map.devices[3].isEmpty());
-    EXPECT_EQ(map.problems, QStringList{QString::fromUtf8("Nie można odczytać pliku mapy portów ") + mapPath +
-                                        QString::fromUtf8(": plik jest większy niż 64 KiB; mapa pominięta")});
+    EXPECT_EQ(map.problems, QStringList{QString::fromUtf8("Nie można odczytać mapy portów ") + mapPath +
+                                        QString::fromUtf8(": plik jest większy niż 64 KiB.\n"
+                                                          "Mapa nie jest używana: popraw albo usuń ten plik.")});
 
     QString error;
     EXPECT_FALSE(writePortMapLine(2, "/dev/ttyUSB1", &error));
