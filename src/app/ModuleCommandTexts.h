@@ -44,8 +44,8 @@ inline const QString kWaitBeforeNextCommand = QStringLiteral(
     "Przed następnym poleceniem odczekaj kilka sekund albo wyłącz i włącz moduł: moduł może jeszcze czekać na "
     "dalszą część zapisu i wziąć następne znaki za dane.");
 inline const QString kStateBeforeInHistory =
-    QStringLiteral("Stan modułu sprzed tego zapisu jest zapisany w historii programowania. Przywrócisz go "
-                   "przyciskiem \"Historia…\" (\"Przywróć stan sprzed zapisu\").\n\n") +
+    QStringLiteral("Stan modułu sprzed tego programowania jest w historii programowania: przywrócisz go w oknie "
+                   "„Historia…” przyciskiem „Przywróć stan sprzed zapisu”.\n\n") +
     kWaitBeforeNextCommand;
 inline const QString kStateBeforeNotKept =
     QStringLiteral("Stanu modułu sprzed tego zapisu nie udało się zapisać w historii programowania.\n\n") +

@@ -6,8 +6,8 @@
 namespace zb40test {
 
 inline const QString kStateBeforeInHistoryBox = QString::fromUtf8(
-    "Stan modułu sprzed tego zapisu jest zapisany w historii programowania. Przywrócisz go przyciskiem "
-    "\"Historia…\" (\"Przywróć stan sprzed zapisu\").\n\n"
+    "Stan modułu sprzed tego programowania jest w historii programowania: przywrócisz go w oknie "
+    "„Historia…” przyciskiem „Przywróć stan sprzed zapisu”.\n\n"
     "Przed następnym poleceniem odczekaj kilka sekund albo wyłącz i włącz moduł: moduł może jeszcze czekać na "
     "dalszą część zapisu i wziąć następne znaki za dane.");
 
