@@ -214,7 +214,7 @@ void HistoryDialog::build() {
     connect(window_->VaComm1, &TVaComm::OnOpen, this, guarded([this] { updateButtons(); }));
     connect(window_->VaComm1, &TVaComm::OnClose, this, guarded([this] { updateButtons(); }));
 
-    resize(860, 600);
+    resize(960, 600);
 }
 
 void HistoryDialog::reload(const QString &wanted) {
