@@ -92,6 +92,11 @@ void HistoryModel::load(const QString &folder) {
         } catch (const HistoryError &e) {
             row.problems << e.message();
         }
+        // A damaged entry is listed with the folder's problems as well, so that
+        // it is seen when the dialog opens; an old backup without a written
+        // frame is no damage.
+        const int damaged = int(row.problems.size()) - (row.entry.writtenPath.isEmpty() && !row.written ? 1 : 0);
+        for (int i = 0; i < damaged; ++i) problems_ << row.problems.at(i);
         const QStringList phones = listedPhones(row.written, row.before);
         row.cells = QStringList{row.entry.when.toString(kTimeFormat), row.entry.port, kindText(row.entry),
                                 writeEndText(row.entry.end), phones.at(0), phones.at(1)};

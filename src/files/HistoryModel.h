@@ -43,7 +43,8 @@ public:
     void openOn(const QString &openPort, const QString &wanted = {});
 
     const std::vector<Row> &rows() const { return rows_; }
-    // What in the folder could not be read as an entry, one message each.
+    // What in the folder could not be read as an entry, and the entries whose
+    // files are damaged, one message each.
     const QStringList &problems() const { return problems_; }
 
     // The filter: rows any of whose texts contains `text` (case-insensitive,

@@ -6,6 +6,8 @@
 
 #include "CanonicalFrame.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -138,6 +140,25 @@ TEST_F(HistoryModelTest, ARestoreIsListedAsTheRestoreOfItsEntry) {
                            "zweryfikowany", "+48605000000", "+48601000310"}));
     EXPECT_EQ(model.rows()[1].cells.mid(2, 3),
               (QStringList{"programowanie", "przerwany na pozycji 101", "+48600000002"}));
+}
+
+TEST_F(HistoryModelTest, ADamagedEntryIsAmongTheProblemsFromTheStartAndAnOldBackupIsNot) {
+    const QString damaged = record(1, "COM1", withCustomer("500000001"));
+    QFile written(dir.path() + "/" + damaged + ".zapis");
+    ASSERT_TRUE(written.resize(100));
+    // A backup of an earlier version: the state before only.
+    QFile old(dir.path() + "/2026-12-15_080000_COM2.frame");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    ASSERT_EQ(old.write(kBefore), kBefore.size());
+    old.close();
+
+    model.load(dir.path());
+    EXPECT_EQ(model.problems(),
+              QStringList{QString::fromUtf8("Plik %1 (ramka zapisana) jest uszkodzony: ma 100 znaków zamiast 261")
+                              .arg(QDir::toNativeSeparators(dir.path() + "/" + damaged + ".zapis"))});
+    ASSERT_EQ(model.rows().size(), 2u);
+    // Its numbers come from the frame that is whole.
+    EXPECT_EQ(model.rows()[0].cells.mid(4), (QStringList{"+48605000000", "+48601000310"}));
 }
 
 } // namespace
