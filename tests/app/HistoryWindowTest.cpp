@@ -455,6 +455,31 @@ TEST_F(HistoryWindowTest, LoadIntoTheWindowGivesTheSettingsWrittenByteForByte) {
     EXPECT_EQ(sim->heldFrame(), written);
 }
 
+TEST_F(HistoryWindowTest, LoadIntoTheWindowTakesTheChosenStateAndSaysWhichAndTheNextOpeningStartsAfresh) {
+    const QByteArray written = QByteArray::fromStdString(encodeFrame(builtIn.toStdString(), siteSettings()));
+    start();
+    record(builtIn, written, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)));
+    struct Case {
+        bool before;
+        const char *customer; // "Tel. klienta" of that state
+        const char *panel0;
+    };
+    const Case cases[] = {
+        {true, "+48500100206", "Wczytano stan sprzed programowania z 2026-12-01 09:00:00 (COM1)"},
+        {false, "+48577777777", "Wczytano stan po programowaniu z 2026-12-01 09:00:00 (COM1)"},
+    };
+    for (const Case &c : cases) {
+        HistoryDialog *d = openDialog();
+        // Each opening starts at the state after the write.
+        EXPECT_TRUE(d->StanPo->isChecked());
+        if (c.before) d->StanPrzed->setChecked(true);
+        QTest::mouseClick(d->ButtonWczytaj, Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(w->MaskEditKlient->value(), c.customer);
+        EXPECT_EQ(w->statusText(0), QString::fromUtf8(c.panel0));
+    }
+}
+
 TEST_F(HistoryWindowTest, SaveAsWritesTheChosenStateAsASettingsFile) {
     ModuleSettings before = siteSettings();
     before.MaskEditKlient = "+48500000009";
