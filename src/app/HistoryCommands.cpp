@@ -11,9 +11,11 @@ HistoryDialog *TForm1::historyDialog() {
     return historyDialog_;
 }
 
-void TForm1::ButtonHistoriaClick() {
+void TForm1::ButtonHistoriaClick() { openHistory(); }
+
+void TForm1::openHistory(const QString &stem) {
     HistoryDialog *dialog = historyDialog();
-    dialog->reload();
+    dialog->reload(stem);
     dialog->exec();
 }
 

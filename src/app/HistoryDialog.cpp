@@ -4,12 +4,8 @@
 #include "app/MessageBoxes.h"
 #include "app/TForm1.h"
 #include "core/ConversionError.h"
-#include "core/Cp1250.h"
-#include "core/FrameLayout.h"
 #include "core/ParameterFrame.h"
 #include "core/SettingsAfterRead.h"
-#include "core/SettingsDifferences.h"
-#include "core/SettingsText.h"
 #include "files/ModuleBackups.h"
 #include "files/SettingsFile.h"
 #include "link/TVaComm.h"
@@ -24,9 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -34,8 +32,6 @@
 namespace zb40 {
 
 namespace {
-
-QString fromUtf8(const std::string &s) { return QString::fromStdString(s); }
 
 // A label naming `buddy`; item views are not named by their buddy label, so the
 // name is given to them as well.
@@ -48,35 +44,38 @@ QLabel *labelFor(QWidget *buddy, const QString &text) {
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
-// The settings a frame holds, or nothing when one of its fields has no meaning
-// (`why` then names the field).
-std::optional<ModuleSettings> settingsOf(const QByteArray &frame, QString *why = nullptr) {
+std::optional<ModuleSettings> settingsOf(const QByteArray &frame) {
     try {
         return settingsAfterRead(decodeFrame(frame.toStdString()));
-    } catch (const ConversionError &e) {
-        if (why) *why = QStringLiteral("nieczytelne pole %1").arg(fromUtf8(e.where()));
+    } catch (const ConversionError &) {
         return std::nullopt;
     }
 }
 
-QString field(const QByteArray &frame, const FrameField &f) {
-    return fromUtf8(utf8FromCp1250(frame.mid(qsizetype(f.offset()), qsizetype(f.width)).toStdString()));
+// How a restore ended, in words.
+QString restoreOutcomeText(const TForm1::RestoreResult &result, const QString &entryName) {
+    switch (result.kind) {
+    case TForm1::RestoreResult::NotStarted:
+    case TForm1::RestoreResult::Declined: return {};
+    case TForm1::RestoreResult::NothingWritten:
+        return QStringLiteral("Stanu sprzed programowania z %1 nie przywrócono: %2 Do modułu nic nie zapisano.")
+            .arg(entryName, result.why);
+    case TForm1::RestoreResult::AlreadyHeld:
+        return QStringLiteral("Moduł zawiera już stan sprzed programowania z %1; nic nie zapisano.").arg(entryName);
+    case TForm1::RestoreResult::Written: break;
+    }
+    if (result.end.kind == WriteEnd::Verified)
+        return QStringLiteral("Przywrócono stan sprzed programowania z %1; odczyt z modułu potwierdził, że moduł go "
+                              "zawiera. Okno pokazuje teraz te ustawienia.")
+            .arg(entryName);
+    if (!mayHaveChangedModule(result.end))
+        return QStringLiteral("Przywracanie stanu sprzed programowania z %1 nie powiodło się (%2); moduł nie przyjął "
+                              "zapisu. Sprawdź podłączenie i spróbuj ponownie.")
+            .arg(entryName, writeEndText(result.end));
+    return QStringLiteral("Przywracanie stanu sprzed programowania z %1 nie powiodło się (%2); moduł może zawierać część "
+                          "tego stanu. Spróbuj przywrócić go ponownie.")
+        .arg(entryName, writeEndText(result.end));
 }
-
-// The two numbers by which an installer knows a site, as the window shows them.
-struct SitePhones {
-    QString customer, main;
-};
-
-std::optional<SitePhones> sitePhones(const std::optional<QByteArray> &frame) {
-    if (!frame) return std::nullopt;
-    const auto settings = settingsOf(*frame);
-    if (!settings) return std::nullopt;
-    return SitePhones{fromUtf8(shownText(TextTemplate::Phone, settings->MaskEditKlient)),
-                      fromUtf8(shownText(TextTemplate::Phone, settings->MaskEdit2))};
-}
-
-const QString kNothingChanged = QStringLiteral("Zapis niczego nie zmienił.");
 
 } // namespace
 
@@ -95,77 +94,93 @@ void HistoryDialog::build() {
     Filtr->setObjectName(QStringLiteral("Filtr"));
     Filtr->setClearButtonEnabled(true);
     Filtr->setPlaceholderText(QStringLiteral("numer telefonu, port, data, wynik"));
-    QLabel *filterLabel = labelFor(Filtr, QStringLiteral("&Szukaj:"));
-    filterRow->addWidget(filterLabel);
+    filterRow->addWidget(labelFor(Filtr, QStringLiteral("&Szukaj:")));
     filterRow->addWidget(Filtr, 1);
     layout->addLayout(filterRow);
 
     Lista = new QTreeWidget(this);
     Lista->setObjectName(QStringLiteral("Lista"));
     Lista->setColumnCount(kColumnCount);
-    Lista->setHeaderLabels({QStringLiteral("Data i czas"), QStringLiteral("Port"), QStringLiteral("Wynik"),
-                            QStringLiteral("Tel. klienta"), QStringLiteral("Główny tel. progr.")});
+    Lista->setHeaderLabels({QStringLiteral("Data i czas"), QStringLiteral("Port"), QStringLiteral("Rodzaj"),
+                            QStringLiteral("Wynik"), QStringLiteral("Tel. klienta"),
+                            QStringLiteral("Główny tel. progr.")});
     Lista->setRootIsDecorated(false);
     Lista->setUniformRowHeights(true);
     Lista->setAllColumnsShowFocus(true);
     Lista->setSelectionMode(QAbstractItemView::SingleSelection);
     Lista->header()->setStretchLastSection(false);
     Lista->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    QLabel *listLabel = labelFor(Lista, QStringLiteral("&Zapisy do modułów, od najnowszego:"));
-    layout->addWidget(listLabel);
+    layout->addWidget(labelFor(Lista, QStringLiteral("&Zapisy do modułów, od najnowszego:")));
     layout->addWidget(Lista, 3);
 
     Problemy = new QListWidget(this);
     Problemy->setObjectName(QStringLiteral("Problemy"));
     Problemy->setWordWrap(true);
     Problemy->setMaximumHeight(72);
-    problemsLabel_ = labelFor(Problemy, QStringLiteral("Czego w folderze historii nie da się odczytać:"));
+    problemsLabel_ = labelFor(Problemy, QStringLiteral("Czego w folderze historii nie da się o&dczytać:"));
     layout->addWidget(problemsLabel_);
     layout->addWidget(Problemy);
 
     Zmiany = new QListWidget(this);
     Zmiany->setObjectName(QStringLiteral("Zmiany"));
     Zmiany->setWordWrap(true);
-    QLabel *changesLabel = labelFor(Zmiany, QStringLiteral("Z&miany wprowadzone tym zapisem:"));
-    layout->addWidget(changesLabel);
+    layout->addWidget(labelFor(Zmiany, QStringLiteral("Z&miany wprowadzone tym zapisem:")));
     layout->addWidget(Zmiany, 2);
 
-    auto *stateBox = new QGroupBox(QStringLiteral("Plik ustawień (Zapisz jako…) ze stanu"), this);
-    stateBox->setObjectName(QStringLiteral("GroupStan"));
-    auto *stateRow = new QHBoxLayout(stateBox);
-    StanPo = new QRadioButton(QStringLiteral("stan &po zapisie"), stateBox);
+    // The state choice and the two buttons it applies to, in one frame.
+    GroupStan = new QGroupBox(QStringLiteral("Ustawienia z wybranego wpisu"), this);
+    GroupStan->setObjectName(QStringLiteral("GroupStan"));
+    auto *stateRow = new QHBoxLayout(GroupStan);
+    StanPo = new QRadioButton(QStringLiteral("stan &po programowaniu"), GroupStan);
     StanPo->setObjectName(QStringLiteral("StanPo"));
-    StanPrzed = new QRadioButton(QStringLiteral("stan sp&rzed zapisu"), stateBox);
+    StanPrzed = new QRadioButton(QStringLiteral("stan sp&rzed programowania"), GroupStan);
     StanPrzed->setObjectName(QStringLiteral("StanPrzed"));
     StanPo->setChecked(true);
-    stateRow->addWidget(StanPo);
-    stateRow->addWidget(StanPrzed);
-    stateRow->addStretch(1);
-    layout->addWidget(stateBox);
-
-    auto *buttons = new QHBoxLayout;
-    auto makeButton = [this, buttons](const QString &caption, const char *name) {
-        auto *b = new QPushButton(caption, this);
+    auto makeButton = [this](QWidget *parent, QBoxLayout *row, const QString &caption, const char *name) {
+        auto *b = new QPushButton(caption, parent);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
-        buttons->addWidget(b);
+        row->addWidget(b);
         return b;
     };
-    ButtonWczytaj = makeButton(QStringLiteral("&Wczytaj do okna"), "ButtonWczytaj");
-    ButtonZapiszJako = makeButton(QStringLiteral("Zapisz &jako…"), "ButtonZapiszJako");
-    ButtonPrzywroc = makeButton(QStringLiteral("Przywróć stan sprzed &zapisu"), "ButtonPrzywroc");
-    ButtonOtworzFolder = makeButton(QStringLiteral("Otwórz &folder"), "ButtonOtworzFolder");
+    stateRow->addWidget(StanPo);
+    stateRow->addWidget(StanPrzed);
+    stateRow->addSpacing(12);
+    ButtonWczytaj = makeButton(GroupStan, stateRow, QStringLiteral("&Wczytaj do okna"), "ButtonWczytaj");
+    ButtonZapiszJako = makeButton(GroupStan, stateRow, QStringLiteral("Zapisz &jako…"), "ButtonZapiszJako");
+    stateRow->addStretch(1);
+    layout->addWidget(GroupStan);
+
+    GroupPrzywracanie = new QGroupBox(QStringLiteral("Przywracanie stanu sprzed programowania"), this);
+    GroupPrzywracanie->setObjectName(QStringLiteral("GroupPrzywracanie"));
+    auto *restoreColumn = new QVBoxLayout(GroupPrzywracanie);
+    PostepPrzywracania = new QProgressBar(GroupPrzywracanie);
+    PostepPrzywracania->setObjectName(QStringLiteral("PostepPrzywracania"));
+    PostepPrzywracania->setRange(window_->Postep->minimum(), window_->Postep->maximum());
+    PostepPrzywracania->setAccessibleName(QStringLiteral("Postęp przywracania"));
+    Przywracanie = new QLabel(GroupPrzywracanie);
+    Przywracanie->setObjectName(QStringLiteral("Przywracanie"));
+    Przywracanie->setWordWrap(true);
+    Przywracanie->setTextFormat(Qt::PlainText);
+    restoreColumn->addWidget(PostepPrzywracania);
+    restoreColumn->addWidget(Przywracanie);
+    GroupPrzywracanie->hide();
+    layout->addWidget(GroupPrzywracanie);
+
+    auto *buttons = new QHBoxLayout;
+    ButtonPrzywroc = makeButton(this, buttons, QStringLiteral("Prz&ywróć stan sprzed programowania"), "ButtonPrzywroc");
+    ButtonOtworzFolder = makeButton(this, buttons, QStringLiteral("Otwórz &folder"), "ButtonOtworzFolder");
     buttons->addStretch(1);
-    ButtonZamknij = makeButton(QStringLiteral("Zamknij"), "ButtonZamknij");
+    ButtonZamknij = makeButton(this, buttons, QStringLiteral("Zamk&nij"), "ButtonZamknij");
     // Enter closes the dialog as Escape does; nothing that changes the window
     // or the module happens without its own button.
     ButtonZamknij->setDefault(true);
     layout->addLayout(buttons);
 
-    ButtonWczytaj->setToolTip(QStringLiteral("Ustawienia zapisane tym zapisem do modułu przenosi do okna programu"));
+    ButtonWczytaj->setToolTip(QStringLiteral("Przenosi do okna programu wybrany stan modułu"));
     ButtonZapiszJako->setToolTip(QStringLiteral("Zapisuje wybrany stan modułu jako plik ustawień .dan"));
     ButtonPrzywroc->setToolTip(
-        QStringLiteral("Programuje moduł na otwartym porcie pamięcią, którą miał przed tym zapisem"));
+        QStringLiteral("Programuje moduł na otwartym porcie pamięcią, którą miał przed tym programowaniem"));
     ButtonOtworzFolder->setToolTip(QStringLiteral("Pokazuje folder historii w menedżerze plików"));
 
     setTabOrder(Filtr, Lista);
@@ -179,9 +194,17 @@ void HistoryDialog::build() {
     setTabOrder(ButtonPrzywroc, ButtonOtworzFolder);
     setTabOrder(ButtonOtworzFolder, ButtonZamknij);
 
-    connect(Filtr, &QLineEdit::textChanged, this, guarded([this] { applyFilter(); }));
-    connect(Lista, &QTreeWidget::currentItemChanged, this, guarded([this] { showChosen(); }));
-    connect(StanPo, &QRadioButton::toggled, this, guarded([this] { updateButtons(); }));
+    connect(Filtr, &QLineEdit::textChanged, this, guarded([this] { showFilter(); }));
+    connect(Lista, &QTreeWidget::currentItemChanged, this, guarded([this](QTreeWidgetItem *item, QTreeWidgetItem *) {
+                if (item) model_.chooseRow(std::size_t(item->data(0, Qt::UserRole).toULongLong()));
+                else model_.chooseRow(std::nullopt);
+                showChosen();
+            }));
+    connect(StanPo, &QRadioButton::toggled, this, guarded([this] {
+                model_.setState(StanPrzed->isChecked() ? HistoryModel::State::BeforeWrite
+                                                       : HistoryModel::State::AfterWrite);
+                updateButtons();
+            }));
     connect(ButtonWczytaj, &QPushButton::clicked, this, guarded([this] { WczytajClick(); }));
     connect(ButtonZapiszJako, &QPushButton::clicked, this, guarded([this] { ZapiszJakoClick(); }));
     connect(ButtonPrzywroc, &QPushButton::clicked, this, guarded([this] { PrzywrocClick(); }));
@@ -191,165 +214,115 @@ void HistoryDialog::build() {
     connect(window_->VaComm1, &TVaComm::OnOpen, this, guarded([this] { updateButtons(); }));
     connect(window_->VaComm1, &TVaComm::OnClose, this, guarded([this] { updateButtons(); }));
 
-    resize(760, 520);
+    resize(960, 600);
 }
 
-void HistoryDialog::reload() {
-    const QString chosen = chosenEntry() ? chosenEntry()->stem : QString();
-    HistoryListing listing = readHistory(moduleBackupFolder());
-    rows_.clear();
-    problems_ = listing.problems;
-    for (HistoryEntry &entry : listing.entries) {
-        Row row{std::move(entry), std::nullopt, std::nullopt, {}};
-        try {
-            row.before = frameBefore(row.entry);
-        } catch (const HistoryError &e) {
-            row.problems << e.message();
-        }
-        try {
-            row.written = frameWritten(row.entry); // an old backup has none: that is said
-        } catch (const HistoryError &e) {
-            row.problems << e.message();
-        }
-        rows_.push_back(std::move(row));
+void HistoryDialog::reload(const QString &wanted) {
+    model_.load(moduleBackupFolder());
+    model_.openOn(window_->VaComm1->PortIsOpen() ? window_->VaComm1->DeviceName() : QString(), wanted);
+    {
+        const QSignalBlocker quiet(Filtr);
+        Filtr->clear();
     }
+    {
+        const QSignalBlocker quiet(StanPo);
+        StanPo->setChecked(true);
+    }
+    GroupPrzywracanie->hide();
+    Przywracanie->clear();
+    PostepPrzywracania->setValue(PostepPrzywracania->minimum());
     fillList();
-    if (chosen.isEmpty() || !choose(chosen)) {
-        if (QTreeWidgetItem *first = Lista->topLevelItem(0)) Lista->setCurrentItem(first);
-    }
-    applyFilter();
-    showChosen();
+    showFilter();
 }
 
 void HistoryDialog::fillList() {
+    const QSignalBlocker quiet(Lista);
     Lista->clear();
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const Row &row = rows_[i];
-        std::optional<SitePhones> phones = sitePhones(row.written);
-        if (!phones) phones = sitePhones(row.before);
-        auto *item = new QTreeWidgetItem(Lista);
-        item->setText(ColumnWhen, row.entry.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        item->setText(ColumnPort, row.entry.port);
-        item->setText(ColumnEnd, writeEndText(row.entry.end));
-        item->setText(ColumnCustomerPhone, phones ? phones->customer : QString());
-        item->setText(ColumnMainPhone, phones ? phones->main : QString());
+    const auto &rows = model_.rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto *item = new QTreeWidgetItem(Lista, rows[i].cells);
         item->setData(0, Qt::UserRole, qulonglong(i));
     }
+    const QStringList &problems = model_.problems();
     Problemy->clear();
-    Problemy->addItems(problems_);
-    Problemy->setVisible(!problems_.isEmpty());
-    problemsLabel_->setVisible(!problems_.isEmpty());
+    Problemy->addItems(problems);
+    Problemy->setVisible(!problems.isEmpty());
+    problemsLabel_->setVisible(!problems.isEmpty());
 }
 
-void HistoryDialog::applyFilter() {
-    const QString wanted = Filtr->text().trimmed();
-    QTreeWidgetItem *firstShown = nullptr;
-    for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = Lista->topLevelItem(i);
-        bool matches = wanted.isEmpty();
-        for (int c = 0; c < kColumnCount && !matches; ++c)
-            matches = item->text(c).contains(wanted, Qt::CaseInsensitive);
-        item->setHidden(!matches);
-        if (matches && !firstShown) firstShown = item;
-    }
-    QTreeWidgetItem *current = Lista->currentItem();
-    if (!current || current->isHidden()) Lista->setCurrentItem(firstShown);
-    if (!firstShown) showChosen(); // nothing is chosen any more
+void HistoryDialog::chooseItemOfModel() {
+    const QSignalBlocker quiet(Lista);
+    QTreeWidgetItem *current = nullptr;
+    if (const auto index = model_.chosenIndex(); index && model_.chosen())
+        current = Lista->topLevelItem(int(*index));
+    Lista->setCurrentItem(current);
+    if (current) Lista->scrollToItem(current);
+    else Lista->clearSelection();
+    showChosen();
 }
 
-const HistoryDialog::Row *HistoryDialog::chosenRow() const {
-    const QTreeWidgetItem *item = Lista->currentItem();
-    if (!item || item->isHidden()) return nullptr;
-    const std::size_t i = std::size_t(item->data(0, Qt::UserRole).toULongLong());
-    return i < rows_.size() ? &rows_[i] : nullptr;
+void HistoryDialog::showFilter() {
+    model_.setFilter(Filtr->text());
+    for (int i = 0; i < Lista->topLevelItemCount(); ++i)
+        Lista->topLevelItem(i)->setHidden(!model_.isShown(std::size_t(i)));
+    chooseItemOfModel();
 }
 
 const HistoryEntry *HistoryDialog::chosenEntry() const {
-    const Row *row = chosenRow();
+    const HistoryModel::Row *row = model_.chosen();
     return row ? &row->entry : nullptr;
 }
 
 bool HistoryDialog::choose(const QString &stem) {
-    for (int i = 0; i < Lista->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = Lista->topLevelItem(i);
-        const std::size_t r = std::size_t(item->data(0, Qt::UserRole).toULongLong());
-        if (r < rows_.size() && rows_[r].entry.stem == stem && !item->isHidden()) {
-            Lista->setCurrentItem(item);
-            return true;
-        }
-    }
-    return false;
+    if (!model_.choose(stem)) return false;
+    chooseItemOfModel();
+    return true;
 }
 
 void HistoryDialog::showChosen() {
     Zmiany->clear();
-    const Row *row = chosenRow();
-    if (row) {
-        QStringList lines = row->problems;
-        if (lines.isEmpty() && row->before && row->written) {
-            QString whyBefore, whyWritten;
-            const auto before = settingsOf(*row->before, &whyBefore);
-            const auto written = settingsOf(*row->written, &whyWritten);
-            if (!before) lines << QStringLiteral("Stanu sprzed zapisu nie da się odczytać jako ustawień (%1).").arg(whyBefore);
-            if (!written) lines << QStringLiteral("Ramki zapisanej nie da się odczytać jako ustawień (%1).").arg(whyWritten);
-            if (before && written) {
-                for (const std::string &line : settingsDifferences(*before, *written)) lines << fromUtf8(line);
-                // What the window's settings do not show: a PIN change requested.
-                const QByteArray state = row->written->mid(qsizetype(frame::kState.offset()), 2);
-                const bool pinRequestWritten =
-                    state.toStdString() == frame::kStatePinChange &&
-                    (row->before->mid(qsizetype(frame::kState.offset()), 2) != state ||
-                     row->before->mid(qsizetype(frame::kOperPIN.offset()), 8) !=
-                         row->written->mid(qsizetype(frame::kOperPIN.offset()), 8));
-                if (pinRequestWritten)
-                    lines << QStringLiteral("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z %1 na %2")
-                                 .arg(field(*row->written, frame::kOperPIN), field(*row->written, frame::kNewPIN));
-                if (*row->before == *row->written) lines = QStringList{kNothingChanged};
-                else if (lines.isEmpty())
-                    lines << QStringLiteral("Zapis zmienił tylko pozycje ramki, których okno nie pokazuje.");
-            }
-        }
-        Zmiany->addItems(lines);
-    }
+    Zmiany->addItems(model_.changeLines());
     updateButtons();
 }
 
-const std::optional<QByteArray> &HistoryDialog::stateToSave(const Row &row) const {
-    return StanPrzed->isChecked() ? row.before : row.written;
-}
-
 void HistoryDialog::updateButtons() {
-    const Row *row = chosenRow();
-    ButtonWczytaj->setEnabled(row && row->written && settingsOf(*row->written));
-    ButtonZapiszJako->setEnabled(row && stateToSave(*row) && settingsOf(*stateToSave(*row)));
-    ButtonPrzywroc->setEnabled(row && window_->VaComm1->PortIsOpen());
+    const bool usable = model_.chosenFrameIsSettings();
+    ButtonWczytaj->setEnabled(usable);
+    ButtonZapiszJako->setEnabled(usable);
+    ButtonPrzywroc->setEnabled(model_.chosen() && window_->VaComm1->PortIsOpen());
 }
 
 void HistoryDialog::WczytajClick() {
-    const Row *row = chosenRow();
-    if (!row || !row->written) return;
-    const auto settings = settingsOf(*row->written);
+    const HistoryModel::Row *row = model_.chosen();
+    const QByteArray *frame = model_.chosenFrame();
+    if (!row || !frame) return;
+    const auto settings = settingsOf(*frame);
     if (!settings) return;
     // As "Załaduj" lays a settings file into the window; the caption stays.
     window_->applySettings(*settings, SettingsScope::FileRecord);
+    window_->setStatusText(0, (model_.state() == HistoryModel::State::BeforeWrite
+                                   ? QStringLiteral("Wczytano stan sprzed programowania z %1")
+                                   : QStringLiteral("Wczytano stan po programowaniu z %1"))
+                                  .arg(HistoryModel::entryName(row->entry)));
     accept();
 }
 
 void HistoryDialog::saveAs(const QString &path) {
-    const Row *row = chosenRow();
-    if (!row || !stateToSave(*row)) return;
-    const auto settings = settingsOf(*stateToSave(*row));
+    const QByteArray *frame = model_.chosenFrame();
+    if (!frame) return;
+    const auto settings = settingsOf(*frame);
     if (!settings) return;
     saveSettingsFile(path, *settings); // a failure goes to the error handler
     showPlainBox(this, QStringLiteral("Plik zostal zapisany"), QMessageBox::Information);
 }
 
 void HistoryDialog::ZapiszJakoClick() {
-    const Row *row = chosenRow();
-    if (!row) return;
+    const HistoryEntry *entry = chosenEntry();
+    if (!entry) return;
     if (!saveDialog_) {
         saveDialog_ = new QFileDialog(this);
         saveDialog_->setObjectName(QStringLiteral("SaveDialogHistoria"));
+        saveDialog_->setWindowTitle(QStringLiteral("Zapisz jako"));
         saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
         saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
         saveDialog_->setFileMode(QFileDialog::AnyFile);
@@ -357,26 +330,63 @@ void HistoryDialog::ZapiszJakoClick() {
         saveDialog_->setDefaultSuffix(QStringLiteral("dan"));
         saveDialog_->setDirectory(window_->settingsDialogFolder());
     }
-    saveDialog_->selectFile(row->entry.stem + (StanPrzed->isChecked() ? QStringLiteral("_przed") : QString()) +
-                            QStringLiteral(".dan"));
+    const bool before = model_.state() == HistoryModel::State::BeforeWrite;
+    saveDialog_->selectFile(entry->stem + (before ? QStringLiteral("_przed") : QString()) + QStringLiteral(".dan"));
     if (saveDialog_->exec() != QDialog::Accepted) return;
     const QString path = saveDialog_->selectedFiles().value(0);
     if (!path.isEmpty()) saveAs(path);
 }
 
 void HistoryDialog::PrzywrocClick() {
-    const Row *row = chosenRow();
-    if (!row || !window_->VaComm1->PortIsOpen()) return;
-    const HistoryEntry entry = row->entry;
+    const HistoryEntry *chosen = chosenEntry();
+    if (!chosen || !window_->VaComm1->PortIsOpen()) return;
+    const HistoryEntry entry = *chosen;
+    const QString entryName = HistoryModel::entryName(entry);
+    TForm1::RestoreResult result;
     {
-        // Nothing in the dialog is usable while the module is written.
+        // Nothing in the dialog is usable while the module is written; what
+        // the window's progress bar and status panel show is shown here too.
         setEnabled(false);
         const auto enableAgain = qScopeGuard([this] { setEnabled(true); });
-        window_->restoreFromHistory(entry, this);
+        PostepPrzywracania->setValue(PostepPrzywracania->minimum());
+        Przywracanie->clear();
+        const QMetaObject::Connection progress =
+            connect(window_->Postep, &QProgressBar::valueChanged, PostepPrzywracania, &QProgressBar::setValue);
+        const QMetaObject::Connection status =
+            connect(window_, &TForm1::statusTextChanged, this, [this](int panel, const QString &text) {
+                if (panel != 0) return;
+                GroupPrzywracanie->show();
+                Przywracanie->setText(text);
+            });
+        const auto disconnectAll = qScopeGuard([progress, status] {
+            disconnect(progress);
+            disconnect(status);
+        });
+        result = window_->restoreFromHistory(entry, this);
     }
-    // The restore left an entry of its own; the one chosen stays chosen.
-    reload();
-    choose(entry.stem);
+    // The list is read again: the restore's own entry is chosen.
+    const QString outcome = restoreOutcomeText(result, entryName);
+    model_.load(moduleBackupFolder());
+    model_.openOn(QString(), result.entryStem.isEmpty() ? entry.stem : result.entryStem);
+    {
+        const QSignalBlocker quiet(Filtr);
+        Filtr->clear();
+    }
+    {
+        const QSignalBlocker quiet(StanPo);
+        StanPo->setChecked(true);
+    }
+    fillList();
+    showFilter();
+    if (outcome.isEmpty()) {
+        GroupPrzywracanie->hide();
+        return;
+    }
+    GroupPrzywracanie->show();
+    // A verified restore shows a full bar; otherwise where the write stopped.
+    const bool verified = result.kind == TForm1::RestoreResult::Written && result.end.kind == WriteEnd::Verified;
+    PostepPrzywracania->setValue(verified ? PostepPrzywracania->maximum() : window_->Postep->value());
+    Przywracanie->setText(outcome);
 }
 
 void HistoryDialog::OtworzFolderClick() {

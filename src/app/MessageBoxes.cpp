@@ -21,6 +21,16 @@ int showPlainBox(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
     return box.exec();
 }
 
+bool showPlainBoxOffering(QWidget *parent, const QString &text, const QString &button) {
+    QWidget *owner = (parent && parent->isVisible()) ? parent : nullptr;
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok | QMessageBox::Open, owner);
+    box.button(QMessageBox::Open)->setText(button);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    if (ending) QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
+    return box.exec() == QMessageBox::Open;
+}
+
 bool askYesNo(QWidget *parent, const QString &text) {
     QWidget *owner = (parent && parent->isVisible()) ? parent : nullptr;
     QMessageBox box(QMessageBox::Question, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No, owner);

@@ -12,6 +12,12 @@ namespace zb40 {
 // QMessageBox::exec()'s result.
 int showPlainBox(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon);
 
+// A plain box with a second button beside OK (`button`, the box's
+// QMessageBox::Open button), OK the default and the Escape answer. True only
+// for the second button; while the program is ending the box closes by itself
+// with OK.
+bool showPlainBoxOffering(QWidget *parent, const QString &text, const QString &button);
+
 // A question with "Tak" and "Nie" ("Nie" the default and the Escape answer),
 // captioned like a plain box. True only for "Tak"; while the program is
 // ending the box closes by itself with "Nie".

@@ -1,6 +1,6 @@
 // The module commands: "Odczytaj" (Button34Click) shows the module's settings
 // in the window, "Programuj" (Button1Click) writes the window's settings into
-// the module, and a history entry's "Przywróć stan sprzed zapisu"
+// the module, and a history entry's "Przywróć stan sprzed programowania"
 // (restoreFromHistory) gives the module back its memory from before that
 // write. Each disables the window while it runs and enables it again on every
 // path (the error handler does so when an error ends it). Every write leaves
@@ -8,6 +8,7 @@
 #include "app/TForm1.h"
 
 #include "app/ErrorHandler.h"
+#include "app/HistoryDialog.h"
 #include "app/MessageBoxes.h"
 #include "app/ModuleCommandTexts.h"
 #include "app/WriteHistory.h"
@@ -18,12 +19,14 @@
 #include "core/MessageText.h"
 #include "core/ParameterFrame.h"
 #include "core/RestoreRule.h"
+#include "files/HistoryModel.h"
 #include "files/ProgrammingHistory.h"
 #include "link/EVaCommError.h"
 #include "link/TransactionOutcomes.h"
 #include "link/TVaComm.h"
 
 #include <QMetaObject>
+#include <QScopeGuard>
 
 #include <optional>
 #include <string>
@@ -60,9 +63,7 @@ std::optional<FrameReading> decoded(const std::string &frame) {
 }
 
 // "2026-12-16 10:15:02 (COM3)"
-QString entryName(const HistoryEntry &entry) {
-    return QStringLiteral("%1 (%2)").arg(entry.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry.port);
-}
+QString entryName(const HistoryEntry &entry) { return HistoryModel::entryName(entry); }
 
 QString refusal(const HistoryEntry &entry, const QString &why) {
     return QStringLiteral("Stanu sprzed programowania z %1 nie można przywrócić: %2.\nDo modułu nic nie wysłano.")
@@ -123,7 +124,9 @@ void TForm1::runModuleCommand(Body &&body) {
 
 void TForm1::writeRecorded(const QByteArray &before, const QByteArray &frame, const QString &readBackPin,
                            bool clearsPinChange, QString &unfinished) {
-    WindowWriteRecord record(this, historyFailureShown_, before, frame, VaComm1->DeviceName());
+    WindowWriteRecord record(this, historyFailureShown_, before, frame, VaComm1->DeviceName(), restores_);
+    lastWriteStem_ = record.stem();
+    lastWriteEnd_ = {WriteEnd::LineLost}; // until the write ends otherwise
     const AfterWrite mayHaveChanged =
         record.holdsStateBefore() ? AfterWrite::StateBeforeInHistory : AfterWrite::StateBeforeNotKept;
     setStatusText(0, text::kProgramming);
@@ -137,6 +140,7 @@ void TForm1::writeRecorded(const QByteArray &before, const QByteArray &frame, co
         throw;
     }
     const WriteEnd end = writeEndOf(outcome);
+    lastWriteEnd_ = end;
     record.finish(end);
     if (mayHaveChangedModule(end)) afterWrite_ = mayHaveChanged;
 }
@@ -144,8 +148,19 @@ void TForm1::writeRecorded(const QByteArray &before, const QByteArray &frame, co
 void TForm1::tellAfterWrite() {
     const AfterWrite what = std::exchange(afterWrite_, AfterWrite::Nothing);
     if (what == AfterWrite::Nothing) return;
-    showPlainBox(this, what == AfterWrite::StateBeforeInHistory ? text::kStateBeforeInHistory
-                                                                : text::kStateBeforeNotKept);
+    if (what == AfterWrite::StateBeforeNotKept) {
+        showPlainBox(this, text::kStateBeforeNotKept);
+        return;
+    }
+    // The box offers the history opened on this write's entry; a restore run
+    // from the history's dialog shows its own entry there already.
+    const bool inHistory = historyDialog_ && historyDialog_->isVisible();
+    if (inHistory || lastWriteStem_.isEmpty()) {
+        showPlainBox(this, text::kStateBeforeInHistory);
+        return;
+    }
+    const QString stem = lastWriteStem_;
+    if (showPlainBoxOffering(this, text::kStateBeforeInHistory, QStringLiteral("&Historia…"))) openHistory(stem);
 }
 
 void TForm1::Button34Click() {
@@ -230,7 +245,8 @@ void TForm1::Button1Click() {
     });
 }
 
-void TForm1::restoreFromHistory(const HistoryEntry &entry, QWidget *asker) {
+TForm1::RestoreResult TForm1::restoreFromHistory(const HistoryEntry &entry, QWidget *asker) {
+    RestoreResult result;
     // The entry's frame must be a whole frame of a ZB40 module before the
     // installer is asked anything.
     QByteArray saved;
@@ -238,18 +254,44 @@ void TForm1::restoreFromHistory(const HistoryEntry &entry, QWidget *asker) {
         saved = frameBefore(entry);
     } catch (const HistoryError &e) {
         showPlainBox(asker, refusal(entry, e.message()), QMessageBox::Warning);
-        return;
+        return result;
     }
     if (const auto problem = savedFrameProblem(saved.toStdString())) {
         showPlainBox(asker, refusal(entry, QStringLiteral("zapisany stan modułu %1").arg(QString::fromStdString(*problem))),
                      QMessageBox::Warning);
-        return;
+        return result;
     }
-    if (!askYesNo(asker, QStringLiteral("Moduł na porcie %1 zostanie zaprogramowany stanem sprzed programowania z %2.\n\n"
-                                        "Przywrócić ten stan?")
-                             .arg(VaComm1->DeviceName(), entryName(entry))))
-        return;
+    // The frame the entry wrote, when it has a whole one: a module that a
+    // broken write left part-way holds some of it.
+    QByteArray written;
+    try {
+        if (!entry.writtenPath.isEmpty()) written = frameWritten(entry);
+    } catch (const HistoryError &) {
+        written.clear(); // judged by the state before alone
+    }
+    const QStringList phones = HistoryModel::listedPhones(
+        written.isEmpty() ? std::optional<QByteArray>() : std::optional<QByteArray>(written), std::optional(saved));
+    const QString port = VaComm1->DeviceName();
+    QString question = QStringLiteral("Moduł na porcie %1 zostanie zaprogramowany stanem sprzed programowania z %2.\n\n")
+                           .arg(port, entryName(entry));
+    question += QStringLiteral("Wpis: Tel. klienta %1, Główny tel. progr. %2.\n\n")
+                    .arg(phones.value(0).isEmpty() ? QStringLiteral("(nieczytelny)") : phones.value(0),
+                         phones.value(1).isEmpty() ? QStringLiteral("(nieczytelny)") : phones.value(1));
+    if (entry.port != port)
+        question += QStringLiteral("Uwaga: ten wpis pochodzi z portu %1, a nie z otwartego portu %2.\n\n")
+                        .arg(entry.port, port);
+    question += QStringLiteral("Przywrócić ten stan?");
+    if (!askYesNo(asker, question)) {
+        result.kind = RestoreResult::Declined;
+        return result;
+    }
 
+    lastWriteStem_.clear();
+    restores_ = entry.stem;
+    const auto noLongerRestoring = qScopeGuard([this] { restores_.clear(); });
+    result.kind = RestoreResult::NothingWritten;
+    result.why = QStringLiteral("modułu nie udało się odczytać.");
+    bool verified = false;
     runModuleCommand([&](QString &unfinished) {
         setEnabled(false);
         setStatusText(2, QString());
@@ -259,26 +301,67 @@ void TForm1::restoreFromHistory(const HistoryEntry &entry, QWidget *asker) {
         // write may have left anything in it.
         const ReadOutcome read = OdczytProcka();
         switch (read.result) {
-        case ReadOutcome::WrongPin: setStatusText(0, text::kWrongPin); break;
-        case ReadOutcome::NoAnswer: setStatusText(0, text::kNoAnswer); break;
-        case ReadOutcome::Frame:
-            if (!holdsUnsentPositionsOf(read.frame.toStdString(), saved.toStdString())) {
+        case ReadOutcome::WrongPin:
+            setStatusText(0, text::kWrongPin);
+            result.why = QStringLiteral("moduł odrzucił PIN.");
+            break;
+        case ReadOutcome::NoAnswer:
+            setStatusText(0, text::kNoAnswer);
+            result.why = QStringLiteral("moduł nie odpowiada.");
+            break;
+        case ReadOutcome::Frame: {
+            const std::string current = read.frame.toStdString();
+            if (!holdsUnsentPositionsOf(current, saved.toStdString())) {
                 setStatusText(0, text::kNothingWritten);
+                result.why = QStringLiteral("wpis nie pochodzi z tego modułu.");
                 showPlainBox(this, refusal(entry, QStringLiteral("wpis nie pochodzi z tego modułu: części jego "
                                                                  "pamięci, których programowanie nie zmienia, są "
                                                                  "inne niż we wpisie")),
                              QMessageBox::Warning);
-            } else if (read.frame == saved) {
+                break;
+            }
+            if (read.frame == saved) {
                 setStatusText(0, text::kNothingWritten);
+                result.kind = RestoreResult::AlreadyHeld;
                 showPlainBox(this, QStringLiteral("Moduł ma już stan sprzed programowania z %1; nie trzeba go programować.")
                                        .arg(entryName(entry)));
-            } else {
-                writeRecorded(read.frame, saved, modulePinOf(saved), false, unfinished);
+                break;
+            }
+            const auto differences =
+                siteNumberDifferences(current, saved.toStdString(), written.toStdString());
+            if (!differences.empty()) {
+                QString lines;
+                for (const SiteNumberDifference &d : differences)
+                    lines += QString::fromStdString(describeDifference(d)) + QLatin1Char('\n');
+                const QString again =
+                    QStringLiteral("Moduł na porcie %1 ma inne numery niż wpis z %2:\n%3\n"
+                                   "Może to być moduł innego obiektu. Zaprogramować go mimo to stanem sprzed "
+                                   "programowania z %2?")
+                        .arg(port, entryName(entry), lines);
+                if (!askYesNo(asker, again)) {
+                    setStatusText(0, text::kNothingWritten);
+                    result.why = QStringLiteral("numery w module są inne niż we wpisie.");
+                    break;
+                }
+            }
+            result.kind = RestoreResult::Written;
+            writeRecorded(read.frame, saved, modulePinOf(saved), false, unfinished);
+            if (lastWriteEnd_.kind == WriteEnd::Verified) {
+                verified = true;
+                // The window shows what the module now holds, as after "Odczytaj".
+                if (const auto reading = decoded(saved.toStdString())) applyFrameReading(*reading);
+                setStatusText(0, QStringLiteral("Przywrócono stan sprzed programowania z %1").arg(entryName(entry)));
             }
             break;
         }
+        }
         setEnabled(true);
     });
+    if (result.kind == RestoreResult::Written) {
+        result.end = verified ? WriteEnd{WriteEnd::Verified} : lastWriteEnd_;
+        result.entryStem = lastWriteStem_;
+    }
+    return result;
 }
 
 } // namespace zb40

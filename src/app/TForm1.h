@@ -175,17 +175,39 @@ public:
     void setProgress(int position);
 
     // --- programming history ---------------------------------------------------
-    // "Historia…": the dialog of the programming history, modal.
+    // "Historia…": the dialog of the programming history, modal, opened on
+    // the newest entry (of the open port, when one is open).
     void ButtonHistoriaClick();
+    // The dialog opened on the entry of `stem` (when the history has it).
+    void openHistory(const QString &stem = {});
     // The dialog, made on first use (its list is read again each time it opens).
     HistoryDialog *historyDialog();
-    // "Przywróć stan sprzed zapisu" of a history entry: the module on VaComm1
+    // How a restore from the history ended.
+    struct RestoreResult {
+        enum Kind {
+            NotStarted,     // the entry's frame cannot be restored: nothing asked, nothing sent
+            Declined,       // the installer answered "Nie" to the confirmation
+            NothingWritten, // the module was read, nothing written (`why` says why)
+            AlreadyHeld,    // the module already holds the state: nothing written
+            Written,        // the write ran and ended as `end` says
+        };
+        Kind kind = NotStarted;
+        WriteEnd end;
+        QString why;
+        QString entryStem; // the restore's own entry in the history, when it has one
+    };
+    // "Przywróć stan sprzed programowania" of a history entry: the module on VaComm1
     // gets back the memory it held before that write, by the rules of
     // core/RestoreRule.h, through the same write as "Programuj" (and with an
-    // entry of its own). The entry's frame is checked and the installer asked
-    // (boxes under `asker`) before anything is sent; a module whose positions
-    // 1-5 or 260-261 differ from the entry's is refused after its read.
-    void restoreFromHistory(const HistoryEntry &entry, QWidget *asker);
+    // entry of its own, marked as the restore of `entry`). The entry's frame is
+    // checked and the installer asked (boxes under `asker`) before anything is
+    // sent; the confirmation names the entry and says so when it comes from
+    // another port. After the module's read: a module whose positions 1-5 or
+    // 260-261 differ from the entry's is refused; one whose site numbers are
+    // neither the entry's before nor its written ones is asked about a second
+    // time ("Nie" the default). A verified restore lays the restored settings
+    // into the window as "Odczytaj" does; "Zmiana PIN" stays as it was.
+    RestoreResult restoreFromHistory(const HistoryEntry &entry, QWidget *asker);
 
     // --- reactions -------------------------------------------------------------
     void FormCreate();
@@ -249,6 +271,10 @@ public:
     // rows of the event-code grid: opening codes, b, a, closing codes, c, d
     QWidget *RowRozwarcia{}, *RowGlownyRozw{}, *RowKlientRozw{}, *RowZwarcia{}, *RowGlownyZw{}, *RowKlientZw{};
 
+signals:
+    // A status panel's text was set (setStatusText).
+    void statusTextChanged(int panel, const QString &text);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -292,6 +318,11 @@ private:
     enum class AfterWrite { Nothing, StateBeforeInHistory, StateBeforeNotKept };
     AfterWrite afterWrite_ = AfterWrite::Nothing;
     void tellAfterWrite();
+    // The history entry of the last write (empty when it has none) and how
+    // that write ended; a restore marks its entry with `restores_`.
+    QString lastWriteStem_;
+    WriteEnd lastWriteEnd_;
+    QString restores_;
     // A history that could not be written is told once per run.
     bool historyFailureShown_ = false;
     HistoryDialog *historyDialog_{};

@@ -76,6 +76,7 @@ void TForm1::applySettings(const ModuleSettings &s, SettingsScope scope) {
 void TForm1::setStatusText(int panel, const QString &text) {
     if (panel < 0 || panel >= kStatusPanels) return;
     StatusPanels[panel]->setText(text);
+    emit statusTextChanged(panel, text);
 }
 
 QString TForm1::statusText(int panel) const {

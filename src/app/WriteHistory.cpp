@@ -6,12 +6,20 @@
 namespace zb40 {
 
 WindowWriteRecord::WindowWriteRecord(QWidget *window, bool &failureShown, const QByteArray &before,
-                                     const QByteArray &written, const QString &portName)
+                                     const QByteArray &written, const QString &portName, const QString &restores)
     : window_(window), failureShown_(failureShown) {
     try {
         recorder_ = HistoryRecorder::begin(moduleBackupFolder(), before, written, portName);
     } catch (const BackupError &e) {
         tell(e.message(), QStringLiteral("Programowanie odbywa się bez wpisu w historii programowania."));
+        return;
+    }
+    if (restores.isEmpty()) return;
+    try {
+        recorder_->markAsRestoreOf(restores);
+    } catch (const BackupError &e) {
+        // The entry stays, listed as a programming.
+        tell(e.message(), QStringLiteral("Wpis w historii programowania nie będzie oznaczony jako przywrócenie."));
     }
 }
 
@@ -20,7 +28,7 @@ void WindowWriteRecord::finish(const WriteEnd &end) {
     try {
         recorder_->finish(end);
     } catch (const BackupError &e) {
-        tell(e.message(), QStringLiteral("Wynik zapisu nie trafił do historii programowania; stan sprzed zapisu "
+        tell(e.message(), QStringLiteral("Wynik zapisu nie trafił do historii programowania; stan sprzed programowania "
                                          "jest w niej."));
     }
 }

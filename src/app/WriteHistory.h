@@ -20,13 +20,16 @@ namespace zb40 {
 // plain box (under `window`), later ones are not.
 class WindowWriteRecord {
 public:
-    // Begins the entry in the user's history folder.
+    // Begins the entry in the user's history folder; a restore's entry is
+    // marked with the stem of the entry it restores (`restores`).
     WindowWriteRecord(QWidget *window, bool &failureShown, const QByteArray &before, const QByteArray &written,
-                      const QString &portName);
+                      const QString &portName, const QString &restores = {});
     // Records how the write ended; called once.
     void finish(const WriteEnd &end);
     // Whether the state before the write is in the history.
     bool holdsStateBefore() const { return recorder_.has_value(); }
+    // The entry's stem; empty when it could not be begun.
+    QString stem() const { return recorder_ ? recorder_->entry().stem : QString(); }
 
 private:
     void tell(const QString &failure, const QString &consequence);

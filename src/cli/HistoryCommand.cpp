@@ -78,7 +78,11 @@ QString textTable(const std::vector<ListedEntry> &rows) {
     std::vector<Row> table{{QStringLiteral("Data i czas"), QStringLiteral("Port"), QStringLiteral("Wynik"),
                             QStringLiteral("Tel. klienta"), QStringLiteral("Główny tel. progr."), QStringLiteral("Wpis")}};
     for (const ListedEntry &r : rows)
-        table.push_back({timeText(*r.entry), r.entry->port, writeEndText(r.entry->end), r.customerPhone, r.mainPhone,
+        // A restore is marked in its outcome ("przywrócenie: zweryfikowany").
+        table.push_back({timeText(*r.entry), r.entry->port,
+                         (r.entry->restoredStem.isEmpty() ? QString() : QStringLiteral("przywrócenie: ")) +
+                             writeEndText(r.entry->end),
+                         r.customerPhone, r.mainPhone,
                          QDir::toNativeSeparators(r.entry->beforePath)});
     std::array<qsizetype, 6> width{};
     for (const Row &row : table)
@@ -106,6 +110,8 @@ QString jsonList(const std::vector<ListedEntry> &rows) {
                  e.end.kind == WriteEnd::CharacterTimedOut || e.end.kind == WriteEnd::Stopped ? QJsonValue(e.end.position)
                                                                                             : QJsonValue());
         o.insert(QStringLiteral("outcomeText"), writeEndText(e.end));
+        // A restore: the stem of the entry whose state before it wrote back.
+        o.insert(QStringLiteral("restores"), e.restoredStem.isEmpty() ? QJsonValue() : QJsonValue(e.restoredStem));
         o.insert(QStringLiteral("MaskEditKlient"), r.customerPhone);
         o.insert(QStringLiteral("MaskEdit2"), r.mainPhone);
         o.insert(QStringLiteral("frameBefore"), QDir::toNativeSeparators(e.beforePath));

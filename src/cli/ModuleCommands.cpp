@@ -22,6 +22,7 @@
 #include "link/EVaCommError.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -85,6 +86,16 @@ std::optional<HistoryRecorder> beginHistory(const QByteArray &before, const QByt
         console.message(QStringLiteral("uwaga: %1; zapis odbywa się bez kopii zapasowej").arg(e.message()));
         return std::nullopt;
     }
+}
+
+// The history entry whose state before is the file `path`, when it is one.
+std::optional<HistoryEntry> historyEntryOf(const QString &path) {
+    const QFileInfo info(path);
+    if (info.suffix() != QStringLiteral("frame")) return std::nullopt;
+    const QString wanted = info.absoluteFilePath();
+    for (HistoryEntry &entry : readHistory(info.absolutePath()).entries)
+        if (QFileInfo(entry.beforePath).absoluteFilePath() == wanted) return std::move(entry);
+    return std::nullopt;
 }
 
 // The command that brings back the module's memory before the write.
@@ -336,7 +347,7 @@ int runProgram(const Command &self, const QStringList &arguments, Console &conso
 
 QString restoreHelp() {
     return QStringLiteral(
-        "Użycie: zb40ctl restore KOPIA -p N [--pin PIN]\n"
+        "Użycie: zb40ctl restore KOPIA -p N [--pin PIN] [--force]\n"
         "\n"
         "Zapisuje z powrotem do modułu na porcie N ramkę z kopii zapasowej (pliku\n"
         ".frame z folderu kopii) i sprawdza zapis ponownym odczytem, tak że moduł\n"
@@ -345,17 +356,24 @@ QString restoreHelp() {
         "modułu też trafia do historii programowania, w folderze:\n%1\n"
         "Jako KOPIA służy plik .frame wpisu historii (zb40ctl history).\n"
         "\n"
+        "Gdy numery w module (Tel. klienta, Główny tel. progr.) nie są ani\n"
+        "numerami z kopii, ani numerami zapisanymi przez jej wpis, moduł może być\n"
+        "modułem innego obiektu: restore wtedy nic nie wysyła (kod wyjścia 3),\n"
+        "chyba że podano --force.\n"
+        "\n"
         "%2"
         "\n"
         "Opcje:\n"
         "  -p, --port N   numer portu COM, 1–8\n"
         "      --pin PIN  obecny PIN modułu (domyślnie 5826)\n"
+        "      --force    przywraca także do modułu o innych numerach\n"
         "  -h, --help     ta pomoc\n")
         .arg(shown(moduleBackupFolder()), interruptHelp());
 }
 
 int runRestore(const Command &self, const QStringList &arguments, Console &console) {
-    CommandArguments args(self, {portOption(), pinOption()});
+    const QString force = QStringLiteral("force");
+    CommandArguments args(self, {portOption(), pinOption(), QCommandLineOption(force)});
     if (!args.parse(arguments, console, 1, 1, QStringLiteral("podaj jeden plik kopii"))) return kSuccess;
     const unsigned port = portOf(self, args);
     const QString pin = pinOf(self, args);
@@ -390,7 +408,40 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
         console.out << QStringLiteral("Moduł zawiera już ramkę z kopii; nic nie zapisano.\n");
         return kSuccess;
     }
+    // A backup that is a history entry's: the frame that entry wrote counts
+    // too, for a module that its write left part-way.
+    const std::optional<HistoryEntry> restored = historyEntryOf(path);
+    QByteArray written;
+    if (restored && !restored->writtenPath.isEmpty()) {
+        try {
+            written = frameWritten(*restored);
+        } catch (const HistoryError &) {
+            written.clear(); // judged by the backup alone
+        }
+    }
+    const auto differences = siteNumberDifferences(current.toStdString(), frame.toStdString(), written.toStdString());
+    if (!differences.empty() && !args.isSet(force)) {
+        QString text = QStringLiteral("Moduł na porcie %1 ma inne numery niż kopia %2:\n")
+                           .arg(session.portName(), shown(path));
+        for (const SiteNumberDifference &d : differences) {
+            text += QStringLiteral("  %1: w module %2, w kopii %3\n")
+                        .arg(QString::fromStdString(d.label), QString::fromStdString(d.module),
+                             QString::fromStdString(d.before));
+            if (!d.written.empty() && d.written != d.before)
+                text += QStringLiteral("    (po programowaniu z tego wpisu: %1)\n").arg(QString::fromStdString(d.written));
+        }
+        text += QStringLiteral("To może być moduł innego obiektu; do modułu nic nie wysłano.\n"
+                               "Aby mimo to przywrócić kopię, dodaj --force.");
+        throw CommandError(kFileError, text);
+    }
     std::optional<HistoryRecorder> entry = beginHistory(current, frame, session.portName(), console);
+    if (entry && restored) {
+        try {
+            entry->markAsRestoreOf(restored->stem);
+        } catch (const BackupError &e) {
+            console.message(QStringLiteral("uwaga: %1; wpis nie będzie oznaczony jako przywrócenie").arg(e.message()));
+        }
+    }
     const QString backupPin =
         QString::fromStdString(utf8FromCp1250(frame.mid(qsizetype(frame::kModulePin.offset()),
                                                          qsizetype(frame::kModulePin.width))

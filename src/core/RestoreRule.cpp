@@ -1,6 +1,8 @@
 #include "core/RestoreRule.h"
 
 #include "core/ConversionError.h"
+#include "core/Cp1250.h"
+#include "core/FieldEncoding.h"
 #include "core/FrameLayout.h"
 #include "core/ParameterFrame.h"
 
@@ -24,6 +26,75 @@ bool holdsUnsentPositionsOf(std::string_view current, std::string_view saved) {
     const std::size_t head = frame::kFirstSentPosition - 1;
     const std::size_t tail = frame::kLastSentPosition;
     return current.substr(0, head) == saved.substr(0, head) && current.substr(tail) == saved.substr(tail);
+}
+
+} // namespace zb40
+
+namespace zb40 {
+
+namespace {
+
+struct SiteField {
+    const FrameField &field;
+    std::string_view label;
+};
+
+const SiteField kSiteFields[] = {{frame::kMaskEditKlient, "Tel. klienta"},
+                                 {frame::kMaskEdit2, "Główny tel. progr."}};
+
+bool olderFirmware(std::string_view frameText) {
+    if (frameText.size() != kFrameLength) return false;
+    try {
+        return field::isOldFirmware(field::readVersion(frameText.substr(frame::kVersion.offset(), frame::kVersion.width),
+                                         frame::kVersion));
+    } catch (const ConversionError &) {
+        return false;
+    }
+}
+
+// The number as the window shows it, control characters replaced.
+std::string shownNumber(std::string_view frameText, const FrameField &field) {
+    if (frameText.size() < field.offset() + field.width) return "(brak)";
+    const std::string chars(frameText.substr(field.offset(), field.width));
+    std::string text = utf8FromCp1250(field::readPhoneNumber(chars, olderFirmware(frameText)));
+    std::string shown;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) shown += "\xEF\xBF\xBD"; // U+FFFD
+        else shown += c;
+    }
+    return shown;
+}
+
+bool sameAtEachPosition(std::string_view current, std::string_view before, std::string_view written,
+                        const FrameField &field) {
+    if (current.size() != kFrameLength || before.size() != kFrameLength) return false;
+    for (std::size_t i = field.offset(); i < field.offset() + field.width; ++i) {
+        const bool fromBefore = current[i] == before[i];
+        const bool fromWritten = written.size() == kFrameLength && current[i] == written[i];
+        if (!fromBefore && !fromWritten) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<SiteNumberDifference> siteNumberDifferences(std::string_view current, std::string_view before,
+                                                        std::string_view written) {
+    std::vector<SiteNumberDifference> differences;
+    for (const SiteField &site : kSiteFields) {
+        if (sameAtEachPosition(current, before, written, site.field)) continue;
+        differences.push_back({std::string(site.label), shownNumber(current, site.field),
+                               shownNumber(before, site.field),
+                               written.empty() ? std::string() : shownNumber(written, site.field)});
+    }
+    return differences;
+}
+
+std::string describeDifference(const SiteNumberDifference &d) {
+    std::string text = d.label + ": w module " + d.module + ", we wpisie " + d.before;
+    if (!d.written.empty() && d.written != d.before)
+        text += " (przed programowaniem) lub " + d.written + " (po programowaniu)";
+    return text;
 }
 
 } // namespace zb40

@@ -19,3 +19,35 @@ std::optional<std::string> savedFrameProblem(std::string_view saved);
 bool holdsUnsentPositionsOf(std::string_view current, std::string_view saved);
 
 } // namespace zb40
+
+#include <vector>
+
+namespace zb40 {
+
+// One of the numbers by which an installer knows a site, where the module
+// does not hold what a history entry's frames hold. Numbers as the window
+// shows them ("+48500100206").
+struct SiteNumberDifference {
+    std::string label;   // "Tel. klienta", "Główny tel. progr."
+    std::string module;  // in the module now
+    std::string before;  // in the entry's state before its write
+    std::string written; // in the frame the entry wrote; empty when it has none
+};
+
+// Whether the module now holding `current` is the module of a history entry
+// whose frames are `before` and `written` (empty when the entry has none),
+// judged by the site's numbers that the history lists ("Tel. klienta",
+// "Główny tel. progr."). A write sends the frame position by position, so a
+// write that broke off (or a module that took one character wrong) leaves each
+// position holding either the state before or the frame written: each
+// character of those numbers must be the one of `before` or of `written` at
+// the same position. Nothing is returned for the entry's module; otherwise one
+// item for each number that differs.
+std::vector<SiteNumberDifference> siteNumberDifferences(std::string_view current, std::string_view before,
+                                                        std::string_view written);
+
+// "Tel. klienta: w module +48606000001, we wpisie +48500100206" (with the
+// number written as well when it is another one).
+std::string describeDifference(const SiteNumberDifference &difference);
+
+} // namespace zb40

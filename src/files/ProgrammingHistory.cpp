@@ -27,6 +27,7 @@ const QString kBeforeSuffix = QStringLiteral(".frame");
 const QString kSettingsSuffix = QStringLiteral(".dan");
 const QString kWrittenSuffix = QStringLiteral(".zapis");
 const QString kEndSuffix = QStringLiteral(".wynik");
+const QString kRestoreSuffix = QStringLiteral(".przywraca");
 const QString kStampFormat = QStringLiteral("yyyy-MM-dd_HHmmss");
 
 // A ".wynik" file holds one short line; anything longer is not one.
@@ -35,7 +36,7 @@ constexpr std::size_t kEndFileLimit = 200;
 // "<date>_<time>[-<n>]_<port>.<suffix>"
 const QRegularExpression &entryFileName() {
     static const QRegularExpression re(QStringLiteral(
-        "^((\\d{4}-\\d{2}-\\d{2}_\\d{6})(?:-([1-9]\\d{0,5}))?_([A-Za-z0-9]+))\\.(frame|dan|zapis|wynik)$"));
+        "^((\\d{4}-\\d{2}-\\d{2}_\\d{6})(?:-([1-9]\\d{0,5}))?_([A-Za-z0-9]+))\\.(frame|dan|zapis|wynik|przywraca)$"));
     return re;
 }
 
@@ -142,6 +143,25 @@ WriteEnd readWriteEnd(const QString &path, QStringList &problems) {
     return {};
 }
 
+// The stem that a ".przywraca" file names; a problem is added when the file
+// cannot be read or names no entry (the entry then shows as a programming).
+QString readRestoredStem(const QString &path, QStringList &problems) {
+    FileStart start;
+    try {
+        start = readFileStart(path, kEndFileLimit + 1);
+    } catch (const FileFailure &failure) {
+        problems << QStringLiteral("Nie można odczytać pliku %1: %2").arg(shown(path), failure.reason());
+        return {};
+    }
+    QByteArray line = start.bytes;
+    if (line.endsWith('\n')) line.chop(1);
+    const QString stem = QString::fromUtf8(line);
+    const QRegularExpressionMatch m = entryFileName().match(stem + kBeforeSuffix);
+    if (start.size <= qint64(kEndFileLimit) && m.hasMatch() && m.captured(1) == stem) return stem;
+    problems << QStringLiteral("Plik %1 nie wskazuje wpisu historii programowania").arg(shown(path));
+    return {};
+}
+
 QByteArray checkedFrame(const QString &path, const char *what) {
     const QString kind = QString::fromUtf8(what);
     FileStart start;
@@ -221,6 +241,8 @@ HistoryListing readHistory(const QString &folder) {
         entry.beforePath = dir.filePath(stem->name + kBeforeSuffix);
         if (stem->has(kWrittenSuffix)) entry.writtenPath = dir.filePath(stem->name + kWrittenSuffix);
         if (stem->has(kEndSuffix)) entry.end = readWriteEnd(dir.filePath(stem->name + kEndSuffix), listing.problems);
+        if (stem->has(kRestoreSuffix))
+            entry.restoredStem = readRestoredStem(dir.filePath(stem->name + kRestoreSuffix), listing.problems);
         listing.entries.push_back(std::move(entry));
     }
     return listing;
@@ -246,7 +268,8 @@ HistoryRecorder HistoryRecorder::begin(const QString &folder, const QByteArray &
     QString stem;
     for (int n = 1;; ++n) {
         stem = (n == 1 ? stamp : stamp + QStringLiteral("-%1").arg(n)) + QLatin1Char('_') + portName;
-        const QStringList taken{stem + kBeforeSuffix, stem + kSettingsSuffix, stem + kWrittenSuffix, stem + kEndSuffix};
+        const QStringList taken{stem + kBeforeSuffix, stem + kSettingsSuffix, stem + kWrittenSuffix, stem + kEndSuffix,
+                                stem + kRestoreSuffix};
         if (std::none_of(taken.begin(), taken.end(), [&](const QString &name) { return dir.exists(name); })) break;
     }
 
@@ -278,6 +301,12 @@ void HistoryRecorder::finish(const WriteEnd &end) {
     const QString path = QFileInfo(entry_.beforePath).dir().filePath(entry_.stem + kEndSuffix);
     writeWhole(path, (writeEndText(end) + QLatin1Char('\n')).toUtf8());
     entry_.end = end;
+}
+
+void HistoryRecorder::markAsRestoreOf(const QString &restoredStem) {
+    const QString path = QFileInfo(entry_.beforePath).dir().filePath(entry_.stem + kRestoreSuffix);
+    writeWhole(path, (restoredStem + QLatin1Char('\n')).toUtf8());
+    entry_.restoredStem = restoredStem;
 }
 
 // The stems of the entries, which today's backups are part of.

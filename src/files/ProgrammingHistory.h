@@ -11,6 +11,8 @@
 //   <stem>.dan        the same as a settings file, when the frame decodes
 //   <stem>.zapis      the frame that was written (261 characters)
 //   <stem>.wynik      how the write ended (one line of text)
+//   <stem>.przywraca  only for a restore: the stem of the entry whose state
+//                     before it wrote back (one line of text)
 // The first three are written before anything is sent to the module, the last
 // one when the write has ended; each appears only once every byte of it is on
 // the disk. An entry without ".wynik" ended in a way the program could not
@@ -47,6 +49,7 @@ struct HistoryEntry {
     QString beforePath;  // <stem>.frame
     QString writtenPath; // <stem>.zapis; empty when the entry has none
     WriteEnd end;
+    QString restoredStem; // a restore: the entry whose state before it wrote back; empty for a programming
 };
 
 struct HistoryListing {
@@ -86,6 +89,9 @@ public:
                                  const QString &portName, const QDateTime &when = QDateTime::currentDateTime(),
                                  int keep = kKeptHistoryEntries);
     void finish(const WriteEnd &end);
+    // Marks the entry as the restore of `restoredStem`'s state before; called
+    // before anything is sent.
+    void markAsRestoreOf(const QString &restoredStem);
 
     const HistoryEntry &entry() const { return entry_; }
 

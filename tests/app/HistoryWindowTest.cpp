@@ -19,10 +19,14 @@
 #include "files/SettingsFile.h"
 
 #include <QAccessible>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -30,6 +34,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
 
 // Texts in failure messages as text.
 void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
@@ -220,8 +225,10 @@ TEST_F(HistoryWindowTest, DialogListsEntriesNewestFirstWithTheSitesNumbersAndThe
     const QStringList newest = row(d, 0);
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(newest[0]).hasMatch())
         << newest[0].toStdString();
-    EXPECT_EQ(newest.mid(1), (QStringList{"COM1", "zweryfikowany", "+48606000001", "+48511111111"}));
-    EXPECT_EQ(row(d, 1), (QStringList{"2025-03-01 08:05:09", "COM7", "nieznany", "+48707000002", "+48522222222"}));
+    EXPECT_EQ(newest.mid(1),
+              (QStringList{"COM1", "programowanie", "zweryfikowany", "+48606000001", "+48511111111"}));
+    EXPECT_EQ(row(d, 1), (QStringList{"2025-03-01 08:05:09", "COM7", "programowanie", "nieznany", "+48707000002",
+                                      "+48522222222"}));
     EXPECT_EQ(d->chosenEntry()->port, "COM1");
     EXPECT_FALSE(d->Problemy->isVisible());
 
@@ -341,7 +348,7 @@ TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
           QString::fromUtf8("Czas przełączenia na numer dodatkowy: 60 s. → 10 s.")}},
         {none.stem, {QString::fromUtf8("Zapis niczego nie zmienił.")}},
         {pin.stem, {QString::fromUtf8("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z 1234 na 4321")}},
-        {hidden.stem, {QString::fromUtf8("Zapis zmienił tylko pozycje ramki, których okno nie pokazuje.")}},
+        {hidden.stem, {QString::fromUtf8("Programowanie zmieniło tylko dane modułu, których okno nie pokazuje.")}},
         {damaged.stem,
          {QString::fromUtf8("Plik %1 (ramka zapisana) jest uszkodzony: ma 100 znaków zamiast 261")
               .arg(QDir::toNativeSeparators(damaged.writtenPath))}},
@@ -349,7 +356,7 @@ TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
          {QString::fromUtf8("Plik %1 (ramka zapisana) nie jest ramką modułu ZB40: nie zaczyna się od DANE")
               .arg(QDir::toNativeSeparators(foreign.writtenPath))}},
         {undecodable.stem,
-         {QString::fromUtf8("Ramki zapisanej nie da się odczytać jako ustawień (nieczytelne pole CzasPol 140-141).")}},
+         {QString::fromUtf8("Stanu po programowaniu nie da się odczytać jako ustawień: nieczytelne pole CzasPol 140-141.")}},
         {QFileInfo(old.framePath).completeBaseName(),
          {QString::fromUtf8("Wpis %1 nie zawiera ramki zapisanej do modułu (kopia sprzed zapisu z wcześniejszej "
                             "wersji programu)")
@@ -436,6 +443,7 @@ TEST_F(HistoryWindowTest, LoadIntoTheWindowGivesTheSettingsWrittenByteForByte) {
     expected.CheckBox1 = true;
     EXPECT_TRUE(zb40test::sameSettings(w->settings(), expected));
     EXPECT_EQ(w->windowTitle(), caption);
+    EXPECT_EQ(w->statusText(0), QString::fromUtf8("Wczytano stan po programowaniu z 2026-12-01 09:00:00 (COM1)"));
     EXPECT_TRUE(w->CheckBox3->isEnabled()); // the reactions ran as for "Załaduj"
 
     // Programmed into a module that holds the state before, the window gives
@@ -445,6 +453,31 @@ TEST_F(HistoryWindowTest, LoadIntoTheWindowGivesTheSettingsWrittenByteForByte) {
     press(w->Button1);
     EXPECT_EQ(w->statusText(0), kWriteDone);
     EXPECT_EQ(sim->heldFrame(), written);
+}
+
+TEST_F(HistoryWindowTest, LoadIntoTheWindowTakesTheChosenStateAndSaysWhichAndTheNextOpeningStartsAfresh) {
+    const QByteArray written = QByteArray::fromStdString(encodeFrame(builtIn.toStdString(), siteSettings()));
+    start();
+    record(builtIn, written, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)));
+    struct Case {
+        bool before;
+        const char *customer; // "Tel. klienta" of that state
+        const char *panel0;
+    };
+    const Case cases[] = {
+        {true, "+48500100206", "Wczytano stan sprzed programowania z 2026-12-01 09:00:00 (COM1)"},
+        {false, "+48577777777", "Wczytano stan po programowaniu z 2026-12-01 09:00:00 (COM1)"},
+    };
+    for (const Case &c : cases) {
+        HistoryDialog *d = openDialog();
+        // Each opening starts at the state after the write.
+        EXPECT_TRUE(d->StanPo->isChecked());
+        if (c.before) d->StanPrzed->setChecked(true);
+        QTest::mouseClick(d->ButtonWczytaj, Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(w->MaskEditKlient->value(), c.customer);
+        EXPECT_EQ(w->statusText(0), QString::fromUtf8(c.panel0));
+    }
 }
 
 TEST_F(HistoryWindowTest, SaveAsWritesTheChosenStateAsASettingsFile) {
@@ -514,7 +547,7 @@ TEST_F(HistoryWindowTest, OpenFolderShowsTheHistoryFolderOrSaysThereIsNoneYet) {
     d->close();
 }
 
-// --- "Przywróć stan sprzed zapisu" --------------------------------------------
+// --- "Przywróć stan sprzed programowania" --------------------------------------------
 
 struct BrokenWriteCase {
     const char *name;
@@ -530,6 +563,7 @@ TEST_P(RestoreAfterBrokenWrite, LeavesTheModuleByteIdenticalToItsStateBefore) {
     start(c.module, before);
     openPort();
     press(w->Button34);
+    const ModuleSettings shownBefore = w->settings();
     w->CzasPol->setIndex(9);
     press(w->Button1);
     ASSERT_NE(w->statusText(0), kWriteDone);
@@ -552,22 +586,38 @@ TEST_P(RestoreAfterBrokenWrite, LeavesTheModuleByteIdenticalToItsStateBefore) {
     QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
 
     EXPECT_EQ(sim->heldFrame(), before);
-    EXPECT_EQ(w->statusText(0), kWriteDone);
-    EXPECT_TRUE(w->CheckBox1->value()); // the restore requested none
+    EXPECT_EQ(w->statusText(0),
+              QString::fromUtf8("Przywrócono stan sprzed programowania z %1 (COM1)").arg(timeOf(broken)));
+    // The window shows the module's settings, as after "Odczytaj"; the PIN
+    // change asked for stays asked for (the restore requested none).
+    ModuleSettings expected = shownBefore;
+    expected.CheckBox1 = true;
+    EXPECT_TRUE(zb40test::sameSettings(w->settings(), expected));
     EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Moduł na porcie COM1 zostanie zaprogramowany stanem "
-                                                           "sprzed programowania z %1 (COM1).\n\nPrzywrócić ten stan?")
+                                                           "sprzed programowania z %1 (COM1).\n\n"
+                                                           "Wpis: Tel. klienta +48500100206, Główny tel. progr. "
+                                                           "+48500100200.\n\nPrzywrócić ten stan?")
                                              .arg(timeOf(broken))});
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(d->isEnabled());
     EXPECT_TRUE(w->isEnabled());
-    // The restore left an entry of its own; the entry restored stays chosen.
+    // The restore left an entry of its own, marked as the restore of the
+    // entry, and chosen; the dialog says how it ended.
     const std::vector<HistoryEntry> list = entries();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].end, WriteEnd{WriteEnd::Verified});
+    EXPECT_EQ(list[0].restoredStem, broken.stem);
     EXPECT_EQ(frameWritten(list[0]), before);
     if (c.readBackDiff) EXPECT_EQ(frameBefore(list[0]), withText(attempted, 141, "@"));
     EXPECT_EQ(d->Lista->topLevelItemCount(), 2);
-    EXPECT_EQ(d->chosenEntry()->stem, broken.stem);
+    EXPECT_EQ(d->chosenEntry()->stem, list[0].stem);
+    EXPECT_EQ(d->Lista->currentItem()->text(HistoryDialog::ColumnKind),
+              QString::fromUtf8("przywrócenie stanu z %1 (COM1)").arg(timeOf(broken)));
+    EXPECT_TRUE(d->Przywracanie->isVisible());
+    EXPECT_EQ(d->Przywracanie->text(),
+              QString::fromUtf8("Przywrócono stan sprzed programowania z %1 (COM1); odczyt z modułu potwierdził, że moduł "
+                                "go zawiera. Okno pokazuje teraz te ustawienia.")
+                  .arg(timeOf(broken)));
     d->close();
 }
 
@@ -600,11 +650,17 @@ TEST_F(HistoryWindowTest, ARestoreThatFailsIsToldAsProgrammingIsAndLeavesItsOwnE
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].end, WriteEnd{WriteEnd::ReadBackDiffers});
     EXPECT_EQ(frameWritten(list[0]), builtIn);
+    EXPECT_EQ(d->chosenEntry()->stem, list[0].stem);
+    EXPECT_EQ(d->Przywracanie->text(),
+              QString::fromUtf8("Przywracanie stanu sprzed programowania z %1 (COM1) nie powiodło się (odczyt po zapisie "
+                                "różny); "
+                                "moduł może zawierać część tego stanu. Spróbuj przywrócić go ponownie.")
+                  .arg(timeOf(programmed)));
 
     // The same entry again, now that the module writes well.
     ASSERT_TRUE(d->choose(programmed.stem));
     QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
-    EXPECT_EQ(w->statusText(0), kWriteDone);
+    EXPECT_EQ(w->statusText(0), QString::fromUtf8("Przywrócono stan sprzed programowania z %1 (COM1)").arg(timeOf(programmed)));
     EXPECT_EQ(sim->heldFrame(), builtIn);
     EXPECT_EQ(entries().size(), 3u);
     d->close();
@@ -617,7 +673,7 @@ TEST_F(HistoryWindowTest, TheDialogIsModalAndDisabledWhileTheRestoreRuns) {
     openPort();
     HistoryDialog *d = openDialog();
     boxes.answer = QMessageBox::Yes;
-    bool dialogEnabled = true, closeEnabled = true, running = false;
+    bool dialogEnabled = true, closeEnabled = true, running = false, progressShown = false;
     QWidget *modal = nullptr;
     QTimer::singleShot(600, d, [&] {
         running = w->moduleCommandRunning();
@@ -625,13 +681,31 @@ TEST_F(HistoryWindowTest, TheDialogIsModalAndDisabledWhileTheRestoreRuns) {
         closeEnabled = d->ButtonZamknij->isEnabled();
         modal = QApplication::activeModalWidget();
     });
+    // What the dialog shows while the restore runs, looked at now and then.
+    int progress = 0;
+    QStringList statuses;
+    QTimer watch;
+    watch.setInterval(40);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!w->moduleCommandRunning()) return;
+        progressShown = progressShown || d->PostepPrzywracania->isVisible();
+        progress = std::max(progress, d->PostepPrzywracania->value());
+        if (!statuses.contains(d->Przywracanie->text())) statuses << d->Przywracanie->text();
+    });
+    watch.start();
     QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
+    watch.stop();
     EXPECT_TRUE(running);
     EXPECT_FALSE(dialogEnabled);
     EXPECT_FALSE(closeEnabled);
     EXPECT_EQ(modal, d);
+    // What the window's bar and panel 0 show is in the dialog while it runs.
+    EXPECT_TRUE(progressShown);
+    EXPECT_GT(progress, 0);
+    EXPECT_TRUE(statuses.contains(QString::fromUtf8("Programowanie... proszę czekać !!!"))) << statuses.join(" | ").toStdString();
     EXPECT_EQ(sim->heldFrame(), withText(builtIn, 152, "09"));
     EXPECT_TRUE(d->isEnabled());
+    EXPECT_EQ(d->PostepPrzywracania->value(), d->PostepPrzywracania->maximum());
     d->close();
 }
 
@@ -662,7 +736,8 @@ TEST_P(RestoreRefused, SendsNothingButTheRead) {
     QStringList expectedBoxes;
     if (c.moduleRead)
         expectedBoxes << QString::fromUtf8("Moduł na porcie COM1 zostanie zaprogramowany stanem sprzed programowania z "
-                                           "2026-12-01 09:00:00 (COM1).\n\nPrzywrócić ten stan?");
+                                           "2026-12-01 09:00:00 (COM1).\n\nWpis: Tel. klienta +48500100206, Główny "
+                                           "tel. progr. +48500100200.\n\nPrzywrócić ten stan?");
     expectedBoxes << c.refusal(entry);
     EXPECT_EQ(boxes.texts(), expectedBoxes);
     EXPECT_EQ(sim->receivedBytes(), c.moduleRead ? kReadRequest : QByteArray());
@@ -755,6 +830,158 @@ TEST_F(HistoryWindowTest, HistoryButtonOpensTheDialogModally) {
     QTest::mouseClick(w->ButtonHistoria, Qt::LeftButton);
     EXPECT_EQ(modal, w->historyDialog());
     EXPECT_EQ(rows, 1);
+}
+
+// --- the dialog's keyboard letters --------------------------------------------
+
+TEST_F(HistoryWindowTest, EveryButtonAndLabelOfTheDialogHasItsOwnAltLetter) {
+    start();
+    HistoryDialog *d = openDialog();
+    const auto letterOf = [](const QString &text) -> QChar {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != '&') continue;
+            if (text[i + 1] == '&') {
+                ++i;
+                continue;
+            }
+            return text[i + 1].toLower();
+        }
+        return {};
+    };
+    QStringList texts;
+    for (QPushButton *b : d->findChildren<QPushButton *>()) texts << b->text();
+    for (QRadioButton *b : d->findChildren<QRadioButton *>()) texts << b->text();
+    for (QLabel *l : d->findChildren<QLabel *>())
+        if (l->buddy()) texts << l->text();
+    std::map<QChar, QStringList> owners;
+    for (const QString &t : texts) owners[letterOf(t)] << t;
+    for (const auto &[letter, owning] : owners)
+        EXPECT_EQ(owning.size(), 1) << "letter '" << QString(letter).toStdString() << "': " << owning.join(" | ").toStdString();
+    EXPECT_EQ(owners.count(QChar()), 0u);
+    // The buttons and labels, by hand: none is missed.
+    EXPECT_EQ(texts.size(), 11) << texts.join(" | ").toStdString();
+
+    // The file dialog's title is its button's.
+    d->close();
+    record(builtIn, withText(builtIn, 152, "05"), QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)));
+    d = openDialog();
+    QString title;
+    QTimer::singleShot(300, d, [&] {
+        if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            title = files->windowTitle();
+            files->reject();
+        }
+    });
+    QTest::mouseClick(d->ButtonZapiszJako, Qt::LeftButton);
+    EXPECT_EQ(title, "Zapisz jako");
+    d->close();
+}
+
+// --- two modules on two ports ---------------------------------------------------
+
+TEST_F(HistoryWindowTest, TwoModulesOnTwoPortsTheBoxAfterABrokenWriteOpensOnItsEntryAndOnlyTheRightModuleIsRestored) {
+    const QByteArray siteA = withText(withText(builtIn, 231, "606000001"), 159, "511111111");
+    const QByteArray siteB = withText(withText(builtIn, 231, "707000002"), 159, "522222222");
+    start({}, siteA);
+    // The second module, whose first write breaks off after position 150,
+    // linked as COM2 beside the first.
+    SimulatorProcess second(SimulatorProcess::Options{
+        2, {"--faulty-writes", "1", "--stop-ack-after", "150", "--write-idle", "200"}, siteB, false});
+    QString error;
+    ASSERT_TRUE(second.start(&error)) << error.toStdString();
+    ASSERT_TRUE(QFile::link(second.slavePath(), sim->portDir() + "/COM2"));
+
+    openPort(); // COM1
+    press(w->Button34);
+    w->LimitSms->setIndex(7);
+    press(w->Button1);
+    ASSERT_EQ(w->statusText(0), kWriteDone);
+    const HistoryEntry siteAEntry = entries().at(0);
+    const QByteArray heldA = sim->heldFrame();
+
+    chooseEntry(1); // "2"
+    openPort();
+    ASSERT_EQ(w->VaComm1->DeviceName(), "COM2");
+    press(w->Button34);
+    const ModuleSettings shownB = w->settings();
+    w->CzasPol->setIndex(9); // position 140: sent before the write breaks off
+    HistoryDialog *d = w->historyDialog();
+
+    // What is done in the dialog that the box's "Historia…" opens.
+    bool ran = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (ran || !d->isVisible()) return;
+        ran = true;
+        poll.stop();
+        const auto closeDialog = qScopeGuard([d] { d->reject(); });
+        const HistoryEntry broken = entries().at(0);
+        ASSERT_EQ(broken.port, "COM2");
+        ASSERT_EQ(broken.end, (WriteEnd{WriteEnd::CharacterTimedOut, 151}));
+        ASSERT_NE(d->chosenEntry(), nullptr);
+        EXPECT_EQ(d->chosenEntry()->stem, broken.stem);
+        ASSERT_NE(second.heldFrame(), siteB); // part-way
+
+        // Restoring it: the module is byte-identical to its state before.
+        boxes.clear();
+        boxes.answer = QMessageBox::Yes;
+        QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
+        EXPECT_EQ(second.heldFrame(), siteB);
+        EXPECT_TRUE(zb40test::sameSettings(w->settings(), shownB));
+        EXPECT_EQ(w->statusText(0), QString::fromUtf8("Przywrócono stan sprzed programowania z %1 (COM2)").arg(timeOf(broken)));
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Moduł na porcie COM2 zostanie zaprogramowany stanem "
+                                                               "sprzed programowania z %1 (COM2).\n\nWpis: Tel. klienta "
+                                                               "+48707000002, Główny tel. progr. +48522222222.\n\n"
+                                                               "Przywrócić ten stan?")
+                                                 .arg(timeOf(broken))});
+        const HistoryEntry restore = entries().at(0);
+        EXPECT_EQ(restore.restoredStem, broken.stem);
+        ASSERT_NE(d->chosenEntry(), nullptr);
+        EXPECT_EQ(d->chosenEntry()->stem, restore.stem);
+        EXPECT_EQ(d->Przywracanie->text(),
+                  QString::fromUtf8("Przywrócono stan sprzed programowania z %1 (COM2); odczyt z modułu potwierdził, że "
+                                    "moduł go zawiera. Okno pokazuje teraz te ustawienia.")
+                      .arg(timeOf(broken)));
+
+        // The other port's entry: asked again, naming the numbers; "Nie"
+        // sends nothing after the read.
+        ASSERT_TRUE(d->choose(siteAEntry.stem));
+        boxes.clear();
+        const QByteArray receivedBefore = second.receivedBytes();
+        const QString again = QString::fromUtf8("Moduł na porcie COM2 ma inne numery niż wpis z %1 (COM1):\n"
+                                                "Tel. klienta: w module +48707000002, we wpisie +48606000001\n"
+                                                "Główny tel. progr.: w module +48522222222, we wpisie +48511111111\n\n"
+                                                "Może to być moduł innego obiektu. Zaprogramować go mimo to stanem "
+                                                "sprzed programowania z %1 (COM1)?")
+                                  .arg(timeOf(siteAEntry));
+        boxes.onShown = [&] {
+            if (boxes.seen().back().text == again) boxes.answer = QMessageBox::No;
+        };
+        QTest::mouseClick(d->ButtonPrzywroc, Qt::LeftButton);
+        boxes.onShown = nullptr;
+        EXPECT_EQ(boxes.texts(),
+                  (QStringList{QString::fromUtf8("Moduł na porcie COM2 zostanie zaprogramowany stanem sprzed programowania z "
+                                                 "%1 (COM1).\n\nWpis: Tel. klienta +48606000001, Główny tel. progr. "
+                                                 "+48511111111.\n\nUwaga: ten wpis pochodzi z portu COM1, a nie z "
+                                                 "otwartego portu COM2.\n\nPrzywrócić ten stan?")
+                                   .arg(timeOf(siteAEntry)),
+                               again}));
+        EXPECT_EQ(second.receivedBytes().mid(receivedBefore.size()), kReadRequest);
+        EXPECT_EQ(second.heldFrame(), siteB);
+        EXPECT_EQ(w->statusText(0), kNothingWritten);
+        EXPECT_EQ(entries().size(), 3u);
+        EXPECT_EQ(d->Przywracanie->text(),
+                  QString::fromUtf8("Stanu sprzed programowania z %1 (COM1) nie przywrócono: numery w module są inne niż "
+                                    "we wpisie. Do modułu nic nie zapisano.")
+                      .arg(timeOf(siteAEntry)));
+    });
+    poll.start();
+    boxes.clear();
+    boxes.answer = QMessageBox::Open; // "Historia…" beside OK in the box after the write
+    press(w->Button1);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(sim->heldFrame(), heldA); // the first module untouched since its write
 }
 
 } // namespace

@@ -211,6 +211,28 @@ TEST_F(CliModuleTest, DryRunShowsWhatWouldChangeAndWritesNothing) {
     EXPECT_FALSE(QFileInfo::exists(backupFolder()));
 }
 
+TEST_F(CliModuleTest, RestoreOntoAnotherSitesModuleIsRefusedUnlessForced) {
+    const QByteArray otherSite = withText(withText(kCanonical, 231, "707000002"), 159, "522222222");
+    startModule({}, otherSite);
+    const QString backup = write("obiekt.frame", kCanonical);
+    const Outcome refused = runAtModule({"restore", backup, "-p", "1"});
+    EXPECT_EQ(refused.exit, 3);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, QString::fromUtf8("zb40ctl: Moduł na porcie COM1 ma inne numery niż kopia %1:\n"
+                                             "  Tel. klienta: w module +48707000002, w kopii +48605000000\n"
+                                             "  Główny tel. progr.: w module +48522222222, w kopii +48601000310\n"
+                                             "To może być moduł innego obiektu; do modułu nic nie wysłano.\n"
+                                             "Aby mimo to przywrócić kopię, dodaj --force.\n")
+                               .arg(backup));
+    EXPECT_EQ(sim->eventCount("write request"), 0);
+    EXPECT_EQ(sim->heldFrame(), otherSite);
+
+    const Outcome forced = runAtModule({"restore", backup, "-p", "1", "--force"});
+    EXPECT_EQ(forced.exit, 0) << forced.err.toStdString();
+    EXPECT_TRUE(forced.out.endsWith(QString::fromUtf8("Programowanie zakończone !\n"))) << forced.out.toStdString();
+    EXPECT_EQ(sim->heldFrame(), kCanonical);
+}
+
 TEST_F(CliModuleTest, RestoreAfterABrokenWriteLeavesTheModuleAsItsBackup) {
     // The first write stops being acknowledged after position 100; later writes go well.
     startModule({"--stop-ack-after", "100", "--faulty-writes", "1", "--write-idle", "300"}, kCanonical);
@@ -253,6 +275,8 @@ TEST_F(CliModuleTest, RestoreAfterABrokenWriteLeavesTheModuleAsItsBackup) {
     EXPECT_EQ(readAll(brokenStem + ".zapis").mid(5, 96), readAll(partial).mid(5, 96)); // 6-101 reached the module
     EXPECT_EQ(readAll(restoreStem + ".zapis"), kCanonical);
     EXPECT_EQ(readAll(restoreStem + ".wynik"), "zweryfikowany\n");
+    // The restore's entry names the entry it restored.
+    EXPECT_EQ(readAll(restoreStem + ".przywraca"), QString(frames.front()).chopped(6).toUtf8() + "\n");
 
     // Restoring what the module holds writes nothing.
     const Outcome again = runAtModule({"restore", backup, "-p", "1"});

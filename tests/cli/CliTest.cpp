@@ -341,6 +341,31 @@ TEST_F(CliHistoryTest, HistoryListsTheEntriesNewestFirstWithTheSitesNumbers) {
     EXPECT_EQ(QDir(f).entryList(QDir::Files).size(), 14);
 }
 
+TEST_F(CliHistoryTest, ARestoreIsMarkedWithTheEntryItRestored) {
+    put("2026-12-16_101502_COM3.frame", before);
+    put("2026-12-16_101502_COM3.zapis", written);
+    put("2026-12-16_101502_COM3.wynik", "przerwany na pozycji 101\n");
+    put("2026-12-16_102000_COM3.frame", written);
+    put("2026-12-16_102000_COM3.zapis", before);
+    put("2026-12-16_102000_COM3.wynik", "zweryfikowany\n");
+    put("2026-12-16_102000_COM3.przywraca", "2026-12-16_101502_COM3\n");
+
+    const Outcome o = run({"history"});
+    EXPECT_EQ(o.exit, 0);
+    EXPECT_EQ(o.err, "");
+    const QStringList lines = o.out.split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[1].contains(QString::fromUtf8("  przywrócenie: zweryfikowany  "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains("  przerwany na pozycji 101  ")) << lines[2].toStdString();
+    EXPECT_FALSE(lines[2].contains(QString::fromUtf8("przywrócenie"))) << lines[2].toStdString();
+
+    const QJsonArray list = QJsonDocument::fromJson(run({"history", "--json"}).out.toUtf8()).array();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list.at(0).toObject().value("restores").toString(), "2026-12-16_101502_COM3");
+    EXPECT_EQ(list.at(0).toObject().value("outcomeText").toString(), "zweryfikowany");
+    EXPECT_TRUE(list.at(1).toObject().value("restores").isNull());
+}
+
 TEST_F(CliHistoryTest, AnEmptyOrMissingHistoryIsSaidSo) {
     QDir(backupFolder()).removeRecursively();
     const Outcome missing = run({"history"});

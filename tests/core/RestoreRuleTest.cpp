@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using namespace zb40;
@@ -60,6 +62,97 @@ TEST(RestoreRuleTest, OnlyAModuleHoldingTheUnsentPositionsMayTakeASavedFrame) {
     for (const Case &c : cases) EXPECT_EQ(holdsUnsentPositionsOf(c.current, saved), c.holds) << c.name;
     // A saved frame that is not whole fits no module.
     EXPECT_FALSE(holdsUnsentPositionsOf(saved, saved.substr(0, 260)));
+}
+
+// --- the site's numbers: is this the entry's module? ----------------------
+
+// Customer phone at 231-239, main programming phone at 159-167.
+std::string site(const std::string &customer, const std::string &main) {
+    return with(with(testing_support::canonicalFrame(), 231, customer), 159, main);
+}
+
+TEST(RestoreRuleTest, TheSiteNumbersNameTheEntrysModuleHandWrittenCases) {
+    const std::string before = site("500100206", "511111111");
+    const std::string written = with(site("606000001", "511111111"), 152, "05");
+    struct Case {
+        const char *name;
+        std::string current;
+        std::string entryWritten;
+        std::vector<std::string> described;
+    };
+    const Case cases[] = {
+        {"the state before", before, written, {}},
+        {"the frame written", written, written, {}},
+        {"half the customer number written", site("606100206", "511111111"), written, {}},
+        {"other settings differ", with(before, 140, "G1"), written, {}},
+        {"an entry without a written frame, same module", before, "", {}},
+        {"another customer",
+         site("700700700", "511111111"),
+         written,
+         {"Tel. klienta: w module +48700700700, we wpisie +48500100206 (przed programowaniem) lub "
+          "+48606000001 (po programowaniu)"}},
+        {"another main number",
+         site("500100206", "522222222"),
+         written,
+         {"Główny tel. progr.: w module +48522222222, we wpisie +48511111111"}},
+        {"both, an entry without a written frame",
+         site("500100207", "511111112"),
+         "",
+         {"Tel. klienta: w module +48500100207, we wpisie +48500100206",
+          "Główny tel. progr.: w module +48511111112, we wpisie +48511111111"}},
+        {"a control character shown replaced",
+         site("50010020\x1b", "511111111"),
+         "",
+         {"Tel. klienta: w module +4850010020\xEF\xBF\xBD, we wpisie +48500100206"}},
+        {"nothing whole read",
+         "DANE",
+         "",
+         {"Tel. klienta: w module (brak), we wpisie +48500100206",
+          "Główny tel. progr.: w module (brak), we wpisie +48511111111"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> described;
+        for (const SiteNumberDifference &d : siteNumberDifferences(c.current, before, c.entryWritten))
+            described.push_back(describeDifference(d));
+        EXPECT_EQ(described, c.described) << c.name;
+    }
+}
+
+std::string randomDigits(std::mt19937 &random, std::size_t n) {
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += char('0' + digit(random));
+    return s;
+}
+
+TEST(RestoreRuleTest, AModuleLeftPartWayByTheEntrysWriteIsItsModuleAndAnotherSiteIsNot) {
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<std::size_t> sentPosition(6, 259);
+    std::uniform_int_distribution<int> coin(0, 1);
+    for (int round = 0; round < 2000; ++round) {
+        const std::string before = site(randomDigits(random, 9), randomDigits(random, 9));
+        // The write changes the numbers or not, and other settings.
+        std::string written = before;
+        if (coin(random)) written = with(written, 231, randomDigits(random, 9));
+        if (coin(random)) written = with(written, 159, randomDigits(random, 9));
+        written = with(written, 152, randomDigits(random, 2));
+        // Broken off at position p: what came before it is written.
+        const std::size_t p = sentPosition(random);
+        const std::string partWay = written.substr(0, p - 1) + before.substr(p - 1);
+        ASSERT_TRUE(siteNumberDifferences(partWay, before, written).empty()) << "round " << round << " p " << p;
+
+        // Another site: each of its numbers unlike the entry's in at least
+        // one place.
+        std::string customer = randomDigits(random, 9), main = randomDigits(random, 9);
+        const std::size_t at = sentPosition(random) % 9;
+        for (char c = '0'; c <= '9'; ++c)
+            if (c != before[230 + at] && c != written[230 + at]) customer[at] = c;
+        const std::string other = site(customer, main);
+        const auto differences = siteNumberDifferences(other, before, written);
+        ASSERT_FALSE(differences.empty()) << "round " << round;
+        EXPECT_EQ(differences.front().label, "Tel. klienta");
+        EXPECT_EQ(differences.front().module, "+48" + customer);
+    }
 }
 
 } // namespace

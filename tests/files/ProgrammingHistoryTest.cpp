@@ -284,6 +284,47 @@ TEST(ProgrammingHistoryTest, AnEntryMadeByAWriteReadsBackAsMade) {
     EXPECT_EQ(frameWritten(listing.entries[1]), written);
 }
 
+TEST(ProgrammingHistoryTest, ARestoreIsMarkedWithTheEntryItRestoredAndOldEntriesReadAsProgrammings) {
+    QTemporaryDir dir;
+    const QString f = dir.path();
+    // An entry of an earlier version of the program: no marker file.
+    put(f + "/2026-12-16_101502_COM3.frame", kBefore);
+    put(f + "/2026-12-16_101502_COM3.zapis", writtenFrame());
+    put(f + "/2026-12-16_101502_COM3.wynik", "przerwany na pozycji 101\n");
+    HistoryRecorder restore =
+        HistoryRecorder::begin(f, writtenFrame(), kBefore, "COM3", QDateTime(QDate(2026, 12, 16), QTime(10, 20, 0)));
+    restore.markAsRestoreOf("2026-12-16_101502_COM3");
+    restore.finish({WriteEnd::Verified});
+    EXPECT_EQ(zb40test::readAll(f + "/2026-12-16_102000_COM3.przywraca"), "2026-12-16_101502_COM3\n");
+    EXPECT_EQ(restore.entry().restoredStem, "2026-12-16_101502_COM3");
+
+    // Markers that name no entry: the entry stays, shown as a programming.
+    struct Bad {
+        const char *stem;
+        QByteArray marker;
+    };
+    const Bad bad[] = {{"2026-12-16_103000_COM3", "notatki\n"},
+                       {"2026-12-16_103001_COM3", "2026-12-16_101502_COM3.frame\n"},
+                       {"2026-12-16_103002_COM3", QByteArray(300, '2')}};
+    for (const Bad &b : bad) {
+        put(f + "/" + b.stem + ".frame", kBefore);
+        put(f + "/" + b.stem + ".przywraca", b.marker);
+    }
+
+    const HistoryListing listing = readHistory(f);
+    ASSERT_EQ(stemsOf(listing), (QStringList{"2026-12-16_103002_COM3", "2026-12-16_103001_COM3",
+                                             "2026-12-16_103000_COM3", "2026-12-16_102000_COM3",
+                                             "2026-12-16_101502_COM3"}));
+    QStringList restored;
+    for (const HistoryEntry &e : listing.entries) restored << e.restoredStem;
+    EXPECT_EQ(restored, (QStringList{"", "", "", "2026-12-16_101502_COM3", ""}));
+    QStringList expectedProblems;
+    for (const char *stem : {"2026-12-16_103002_COM3", "2026-12-16_103001_COM3", "2026-12-16_103000_COM3"})
+        expectedProblems << QString::fromUtf8("Plik %1 nie wskazuje wpisu historii programowania")
+                                .arg(QDir::toNativeSeparators(f + "/" + stem + ".przywraca"));
+    EXPECT_EQ(listing.problems, expectedProblems);
+}
+
 TEST(ProgrammingHistoryTest, ANewEntryNeverTakesANameAnyOfItsFilesHas) {
     QTemporaryDir dir;
     const QString f = dir.path();

@@ -40,9 +40,12 @@ QByteArray frameWith(const zb40::ModuleSettings &settings) {
     return QByteArray::fromStdString(zb40::encodeFrame(zb40sim::builtInFrame(), settings));
 }
 
-void record(const QByteArray &before, const QByteArray &written, const QDateTime &when, const QString &port,
-            zb40::WriteEnd end) {
-    zb40::HistoryRecorder::begin(zb40::moduleBackupFolder(), before, written, port, when).finish(end);
+QString record(const QByteArray &before, const QByteArray &written, const QDateTime &when, const QString &port,
+               zb40::WriteEnd end, const QString &restores = {}) {
+    zb40::HistoryRecorder entry = zb40::HistoryRecorder::begin(zb40::moduleBackupFolder(), before, written, port, when);
+    if (!restores.isEmpty()) entry.markAsRestoreOf(restores);
+    entry.finish(end);
+    return entry.entry().stem;
 }
 
 int history(const QString &out) {
@@ -71,10 +74,10 @@ int history(const QString &out) {
     const QDate day(2026, 12, 16);
     record(frameWith(house), frameWith(houseLater), QDateTime(day.addDays(-6), QTime(8, 52, 40)), "COM1",
            {WriteEnd::Verified});
-    record(frameWith(shop), frameWith(shopLater), QDateTime(day.addDays(-1), QTime(14, 40, 31)), "COM3",
-           {WriteEnd::CharacterTimedOut, 137});
+    const QString broken = record(frameWith(shop), frameWith(shopLater), QDateTime(day.addDays(-1), QTime(14, 40, 31)),
+                                  "COM3", {WriteEnd::CharacterTimedOut, 137});
     record(frameWith(shopLater), frameWith(shop), QDateTime(day.addDays(-1), QTime(14, 42, 5)), "COM3",
-           {WriteEnd::Verified});
+           {WriteEnd::Verified}, broken);
     record(frameWith(shop), frameWith(shopLater), QDateTime(day, QTime(10, 15, 2)), "COM3", {WriteEnd::Verified});
 
     TForm1 window(program.path());

@@ -1,0 +1,204 @@
+#include "files/HistoryModel.h"
+
+#include "core/ConversionError.h"
+#include "core/Cp1250.h"
+#include "core/FrameLayout.h"
+#include "core/ParameterFrame.h"
+#include "core/SettingsAfterRead.h"
+#include "core/SettingsDifferences.h"
+#include "core/SettingsText.h"
+
+#include <QDateTime>
+
+namespace zb40 {
+
+namespace {
+
+QString fromUtf8(const std::string &s) { return QString::fromStdString(s); }
+
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// The settings a frame holds, or nothing when one of its fields has no meaning
+// (`why` then names the field).
+std::optional<ModuleSettings> settingsOf(const QByteArray &frame, QString *why = nullptr) {
+    try {
+        return settingsAfterRead(decodeFrame(frame.toStdString()));
+    } catch (const ConversionError &e) {
+        if (why) *why = QStringLiteral("nieczytelne pole %1").arg(fromUtf8(e.where()));
+        return std::nullopt;
+    }
+}
+
+QString field(const QByteArray &frame, const FrameField &f) {
+    return fromUtf8(utf8FromCp1250(frame.mid(qsizetype(f.offset()), qsizetype(f.width)).toStdString()));
+}
+
+// The two numbers by which an installer knows a site, as the window shows them.
+struct SitePhones {
+    QString customer, main;
+};
+
+std::optional<SitePhones> sitePhones(const std::optional<QByteArray> &frame) {
+    if (!frame) return std::nullopt;
+    const auto settings = settingsOf(*frame);
+    if (!settings) return std::nullopt;
+    return SitePhones{fromUtf8(shownText(TextTemplate::Phone, settings->MaskEditKlient)),
+                      fromUtf8(shownText(TextTemplate::Phone, settings->MaskEdit2))};
+}
+
+QString kindText(const HistoryEntry &entry) {
+    if (entry.restoredStem.isEmpty()) return QStringLiteral("programowanie");
+    return QStringLiteral("przywrócenie stanu z %1").arg(HistoryModel::entryNameOfStem(entry.restoredStem));
+}
+
+const QString kNothingChanged = QStringLiteral("Zapis niczego nie zmienił.");
+
+} // namespace
+
+QStringList HistoryModel::listedPhones(const std::optional<QByteArray> &written,
+                                       const std::optional<QByteArray> &before) {
+    std::optional<SitePhones> phones = sitePhones(written);
+    if (!phones) phones = sitePhones(before);
+    return phones ? QStringList{phones->customer, phones->main} : QStringList{QString(), QString()};
+}
+
+QString HistoryModel::entryName(const HistoryEntry &entry) {
+    return QStringLiteral("%1 (%2)").arg(entry.when.toString(kTimeFormat), entry.port);
+}
+
+QString HistoryModel::entryNameOfStem(const QString &stem) {
+    // "2026-12-16_101502[-2]_COM3"
+    const QDateTime when = QDateTime::fromString(stem.left(17), QStringLiteral("yyyy-MM-dd_HHmmss"));
+    const qsizetype port = stem.lastIndexOf(QLatin1Char('_'));
+    if (!when.isValid() || port < 17) return stem;
+    return QStringLiteral("%1 (%2)").arg(when.toString(kTimeFormat), stem.mid(port + 1));
+}
+
+void HistoryModel::load(const QString &folder) {
+    HistoryListing listing = readHistory(folder);
+    rows_.clear();
+    problems_ = listing.problems;
+    filter_.clear();
+    state_ = State::AfterWrite;
+    for (HistoryEntry &entry : listing.entries) {
+        Row row{std::move(entry), std::nullopt, std::nullopt, {}, {}};
+        try {
+            row.before = frameBefore(row.entry);
+        } catch (const HistoryError &e) {
+            row.problems << e.message();
+        }
+        try {
+            row.written = frameWritten(row.entry); // an old backup has none: that is said
+        } catch (const HistoryError &e) {
+            row.problems << e.message();
+        }
+        // A damaged entry is listed with the folder's problems as well, so that
+        // it is seen when the dialog opens; an old backup without a written
+        // frame is no damage.
+        const int damaged = int(row.problems.size()) - (row.entry.writtenPath.isEmpty() && !row.written ? 1 : 0);
+        for (int i = 0; i < damaged; ++i) problems_ << row.problems.at(i);
+        const QStringList phones = listedPhones(row.written, row.before);
+        row.cells = QStringList{row.entry.when.toString(kTimeFormat), row.entry.port, kindText(row.entry),
+                                writeEndText(row.entry.end), phones.at(0), phones.at(1)};
+        rows_.push_back(std::move(row));
+    }
+    chosen_.reset();
+    if (!rows_.empty()) chosen_ = 0;
+}
+
+void HistoryModel::openOn(const QString &openPort, const QString &wanted) {
+    setFilter(QString());
+    if (!wanted.isEmpty() && choose(wanted)) return;
+    if (!openPort.isEmpty()) {
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (rows_[i].entry.port == openPort) {
+                chosen_ = i;
+                return;
+            }
+        }
+    }
+    chosen_.reset();
+    if (!rows_.empty()) chosen_ = 0;
+}
+
+bool HistoryModel::isShown(std::size_t row) const {
+    if (row >= rows_.size()) return false;
+    const QString wanted = filter_.trimmed();
+    if (wanted.isEmpty()) return true;
+    for (const QString &cell : rows_[row].cells)
+        if (cell.contains(wanted, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+void HistoryModel::setFilter(const QString &text) {
+    filter_ = text;
+    if (chosen_ && isShown(*chosen_)) return;
+    chosen_.reset();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (isShown(i)) {
+            chosen_ = i;
+            return;
+        }
+    }
+}
+
+const HistoryModel::Row *HistoryModel::chosen() const {
+    if (!chosen_ || !isShown(*chosen_)) return nullptr;
+    return &rows_[*chosen_];
+}
+
+bool HistoryModel::choose(const QString &stem) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].entry.stem == stem && isShown(i)) {
+            chosen_ = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void HistoryModel::chooseRow(std::optional<std::size_t> index) {
+    if (!index) chosen_.reset();
+    else if (isShown(*index)) chosen_ = index;
+}
+
+const QByteArray *HistoryModel::chosenFrame() const {
+    const Row *row = chosen();
+    if (!row) return nullptr;
+    const std::optional<QByteArray> &frame = state_ == State::BeforeWrite ? row->before : row->written;
+    return frame ? &*frame : nullptr;
+}
+
+bool HistoryModel::chosenFrameIsSettings() const {
+    const QByteArray *frame = chosenFrame();
+    return frame && settingsOf(*frame);
+}
+
+QStringList HistoryModel::changeLines() const {
+    const Row *row = chosen();
+    if (!row) return {};
+    QStringList lines = row->problems;
+    if (!lines.isEmpty() || !row->before || !row->written) return lines;
+    QString whyBefore, whyWritten;
+    const auto before = settingsOf(*row->before, &whyBefore);
+    const auto written = settingsOf(*row->written, &whyWritten);
+    if (!before) lines << QStringLiteral("Stanu sprzed programowania nie da się odczytać jako ustawień: %1.").arg(whyBefore);
+    if (!written) lines << QStringLiteral("Stanu po programowaniu nie da się odczytać jako ustawień: %1.").arg(whyWritten);
+    if (!before || !written) return lines;
+    for (const std::string &line : settingsDifferences(*before, *written)) lines << fromUtf8(line);
+    // What the window's settings do not show: a PIN change requested.
+    const QByteArray state = row->written->mid(qsizetype(frame::kState.offset()), 2);
+    const bool pinRequestWritten =
+        state.toStdString() == frame::kStatePinChange &&
+        (row->before->mid(qsizetype(frame::kState.offset()), 2) != state ||
+         row->before->mid(qsizetype(frame::kOperPIN.offset()), 8) !=
+             row->written->mid(qsizetype(frame::kOperPIN.offset()), 8));
+    if (pinRequestWritten)
+        lines << QStringLiteral("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z %1 na %2")
+                     .arg(field(*row->written, frame::kOperPIN), field(*row->written, frame::kNewPIN));
+    if (*row->before == *row->written) lines = QStringList{kNothingChanged};
+    else if (lines.isEmpty()) lines << QStringLiteral("Programowanie zmieniło tylko dane modułu, których okno nie pokazuje.");
+    return lines;
+}
+
+} // namespace zb40
