@@ -21,6 +21,12 @@ int showPlainBox(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
     return box.exec();
 }
 
+int showClosingBox(QWidget *parent, const QString &text) {
+    QWidget *owner = (parent && parent->isVisible()) ? parent : nullptr;
+    QMessageBox box(QMessageBox::Warning, kApplicationTitle, text, QMessageBox::Ok, owner);
+    return box.exec();
+}
+
 bool askYesNo(QWidget *parent, const QString &text) {
     QWidget *owner = (parent && parent->isVisible()) ? parent : nullptr;
     QMessageBox box(QMessageBox::Question, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No, owner);
