@@ -487,7 +487,7 @@ TEST_F(CliTest, MapWritesItsLineAndKeepsTheRestOfTheFile) {
     const QStringList lines = portLines(run({"ports"}).out);
     ASSERT_EQ(lines.size(), 8);
     EXPECT_EQ(lines[1], QString::fromUtf8("COM2: /dev/ttyACM0 (mapa portów): nie ma takiego urządzenia"));
-    EXPECT_TRUE(lines[2].startsWith(QString::fromUtf8("COM3: /dev/null (mapa portów): jest, "))) << lines[2].toStdString();
+    EXPECT_EQ(lines[2], QString::fromUtf8("COM3: /dev/null (mapa portów): jest")); // nothing opened
 
     // A map that is no plain file is neither read nor replaced.
     ASSERT_TRUE(map.remove());
