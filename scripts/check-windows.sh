@@ -7,6 +7,15 @@
 #  2. the core, the platform layer and their tests cross-compiled with MinGW
 #     (GoogleTest from the sources libgtest-dev ships, linked statically) and
 #     the tests run under Wine: headless, in a fresh Wine prefix of their own.
+#     Among them, on Windows only: a file held by a second process for 0.5 s
+#     (the save waits and succeeds) and for 5 s (one clear failure, the old
+#     file whole), a drive-relative target, device names asked of the system,
+#     and a Qt-free console program in zb40ctl's place (console_close_stand_in,
+#     on the platform layer) sent CTRL_CLOSE_EVENT in the middle of its
+#     simulated write, which finishes its .wynik before it ends;
+#  3. the window program's subsystem: a Qt-free stand-in linked with the window
+#     program's target properties (cmake/Zb40WindowProgram.cmake) is a
+#     "Windows GUI" program, as objdump reads its header.
 # Prints what failed, a count per part and last "N passed, N failed"
 # (compiled sources plus test cases); exits 1 when anything failed.
 #
@@ -118,7 +127,8 @@ if cmake -S "$root" -B "$windows_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebIn
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-toolchain.cmake" -DZB40_CORE_AND_PLATFORM_ONLY=ON \
       "${launcher[@]}" >"$work/windows-configure.log" 2>&1 &&
    cmake --build "$windows_build" -j"$jobs" >"$work/windows-build.log" 2>&1; then
-  mapfile -t programs < <(find "$windows_build/tests" -name '*.exe' | sort)
+  # The stand-ins are run by the tests, or only read (section 3).
+  mapfile -t programs < <(find "$windows_build/tests" -name '*.exe' ! -name '*_stand_in.exe' | sort)
   export WINEDEBUG=-all
   for program in "${programs[@]}"; do
     name=$(basename "$program")
@@ -149,6 +159,22 @@ fi
 echo "-- under Wine: $cases_passed test cases passed, $cases_failed failed"
 total_passed=$((total_passed + cases_passed))
 total_failed=$((total_failed + cases_failed))
+
+# ---------------------------------------------------------------------------
+echo "== 3. The window program is a Windows GUI program (no console window)"
+stand_in=$(find "$windows_build/tests" -name 'window_program_stand_in.exe' | head -n 1)
+objdump=x86_64-w64-mingw32-objdump
+if [[ -n $stand_in ]] && "$objdump" -p "$stand_in" >"$work/subsystem.txt" 2>&1 &&
+   grep -qE '^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)' "$work/subsystem.txt"; then
+  echo "   $(grep -E '^Subsystem' "$work/subsystem.txt" | tr -s '[:space:]' ' ')"
+  echo "-- subsystem: 1 passed, 0 failed"
+  total_passed=$((total_passed + 1))
+else
+  echo "FAILED: window_program_stand_in.exe is no Windows GUI program:"
+  grep -E '^Subsystem' "$work/subsystem.txt" 2>/dev/null | sed 's/^/    /' || echo "    (not built)"
+  echo "-- subsystem: 0 passed, 1 failed"
+  total_failed=$((total_failed + 1))
+fi
 
 echo "(took $(($(date +%s) - started)) s)"
 echo "$total_passed passed, $total_failed failed"

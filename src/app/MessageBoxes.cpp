@@ -31,6 +31,12 @@ bool showPlainBoxOffering(QWidget *parent, const QString &text, const QString &b
     return box.exec() == QMessageBox::Open;
 }
 
+int showClosingBox(QWidget *parent, const QString &text) {
+    QWidget *owner = (parent && parent->isVisible()) ? parent : nullptr;
+    QMessageBox box(QMessageBox::Warning, kApplicationTitle, text, QMessageBox::Ok, owner);
+    return box.exec();
+}
+
 bool askYesNo(QWidget *parent, const QString &text) {
     QWidget *owner = (parent && parent->isVisible()) ? parent : nullptr;
     QMessageBox box(QMessageBox::Question, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No, owner);

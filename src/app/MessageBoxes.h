@@ -18,6 +18,10 @@ int showPlainBox(QWidget *parent, const QString &text, QMessageBox::Icon icon = 
 // with OK.
 bool showPlainBoxOffering(QWidget *parent, const QString &text, const QString &button);
 
+// A box shown while the program ends that waits for the installer all the
+// same: what the shutdown could not do, said before the window goes.
+int showClosingBox(QWidget *parent, const QString &text);
+
 // A question with "Tak" and "Nie" ("Nie" the default and the Escape answer),
 // captioned like a plain box. True only for "Tak"; while the program is
 // ending the box closes by itself with "Nie".

@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <cstdio>
-
 namespace zb40 {
 
 namespace {
@@ -26,6 +24,10 @@ const QString kIncompleteFileNotice = QStringLiteral(
     "  Aby go uaktualnić zapisz ponownie załadowane ustawienia");
 
 const QString kSavedText = QStringLiteral("Plik zostal zapisany");
+
+// Added to the message of a default file that exists but could not be loaded.
+const QString kDefaultFileKeptNote =
+    QStringLiteral("\n\nPrzy zamknięciu programu ten plik nie zostanie nadpisany ustawieniami z okna.");
 
 QFileDialog *makeDialog(TForm1 *owner, QFileDialog::AcceptMode mode, const char *name) {
     auto *d = new QFileDialog(owner);
@@ -81,7 +83,11 @@ void TForm1::loadDefaultFile() {
         Odczyt();
     } catch (const SettingsFileError &e) {
         // A first start has no default file: nothing to say.
-        if (!e.fileMissing()) defaultFileProblem_ = e.message();
+        if (e.fileMissing()) return;
+        // What the file holds is unknown, not absent: the window's blank
+        // fields must not be saved over it at shutdown.
+        keepDefaultFile_ = true;
+        defaultFileProblem_ = e.message() + kDefaultFileKeptNote;
     }
 }
 
@@ -94,11 +100,14 @@ void TForm1::reportDefaultFileProblem() {
 }
 
 void TForm1::saveDefaultFile() {
+    if (keepDefaultFile_) return;
     try {
         Zapis();
     } catch (const SettingsFileError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        std::fflush(stderr);
+        // The last the program says: this box waits for the installer even
+        // though the program is ending. A second instance ends at once and
+        // leaves the default file to the first one.
+        if (!secondInstance_) showClosingBox(this, e.message());
     }
 }
 

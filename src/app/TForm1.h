@@ -125,9 +125,11 @@ public:
     QString SaveDialog1FileName;
     // Odczyt and Zapis of the default file at start-up and shutdown. A default
     // file that exists but cannot be loaded is reported once the window is
-    // shown (a missing one is not); a save that fails at shutdown, when no box
-    // would wait, is reported on standard error. Neither ends the start-up or
-    // the shutdown.
+    // shown (a missing one is not), and is then not saved at shutdown: its
+    // content stays for the installer to look into. A save that fails at
+    // shutdown is shown in a box before the window goes (a program with a
+    // window has no console to write to). Neither ends the start-up or the
+    // shutdown.
     void loadDefaultFile();
     void saveDefaultFile();
 
@@ -296,6 +298,8 @@ private:
     // Shows the failed start-up load of the default file, once (showEvent).
     void reportDefaultFileProblem();
     QString defaultFileProblem_;
+    // The default file exists but could not be loaded: the shutdown keeps it.
+    bool keepDefaultFile_ = false;
     SingleInstanceMarker marker_;
     bool secondInstance_ = false;
     bool formDestroyed_ = false;

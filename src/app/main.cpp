@@ -1,5 +1,7 @@
 // zb40-programator: the service tool for ZB40 GSM communicators.
 #include "app/TForm1.h"
+#include "files/SettingsLocations.h"
+#include "link/PortMapFile.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,6 +15,10 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("zb40-programator"));
     // Lets desktops match the window with the program's menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("zb40-programator"));
+    // A portable copy keeps its port map and history beside itself, as it
+    // keeps default.dan (the window decides that from the same folder).
+    zb40::useProgramFolder(zb40::TForm1::defaultProgramFolder());
+    zb40::usePortMapFolder(zb40::runningPortableFolder());
     QIcon icon;
     for (const char *size : {"32x32", "64x64", "256x256"})
         icon.addFile(QStringLiteral(":/icons/%1/apps/zb40-programator.png").arg(QLatin1String(size)));

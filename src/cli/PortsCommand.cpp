@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSerialPortInfo>
 #include <QSet>
 
 namespace zb40::cli {
@@ -33,6 +34,8 @@ QString useText(const PortProbe &probe) {
                                : QStringLiteral("jest, zajęty przez inny program");
     case U::NoAccess: return QStringLiteral("jest, brak uprawnień do otwarcia (%1)").arg(probe.reason);
     case U::Failed: return QStringLiteral("jest, nie daje się otworzyć (%1)").arg(probe.reason);
+    case U::NotProbed: return QStringLiteral("jest");
+    case U::Bluetooth: return QStringLiteral("jest, port Bluetooth (nie otwierany: może czekać kilkadziesiąt sekund)");
     case U::Unknown: break;
     }
     return QStringLiteral("nie ma takiego urządzenia");
@@ -62,7 +65,7 @@ int writeMapLine(const QString &command, const QStringList &values, Console &con
     QString error;
     if (!writePortMapLine(number, device, &error)) throw CommandError(kFileError, error);
     console.out << QStringLiteral("Zapisano w %1: %2\n").arg(QDir::toNativeSeparators(portMapPath()), portMapLine(number, device));
-    if (!probePort(device, {}).exists) console.message(QStringLiteral("uwaga: urządzenia %1 teraz nie ma").arg(device));
+    if (!probePort(device, QSerialPortInfo::availablePorts()).exists) console.message(QStringLiteral("uwaga: urządzenia %1 teraz nie ma").arg(device));
     if (portDirOverrides())
         console.message(QStringLiteral("uwaga: ustawione jest ZB40_PORT_DIR, więc mapa portów nie jest używana"));
     return kSuccess;
@@ -72,7 +75,7 @@ int writeMapLine(const QString &command, const QStringList &values, Console &con
 
 QString portsHelp() {
     return QStringLiteral(
-               "Użycie: zb40ctl ports [--map N URZĄDZENIE]\n"
+               "Użycie: zb40ctl ports [--probe] [--map N URZĄDZENIE]\n"
                "\n"
                "Dla portów 1–8 pokazuje urządzenie, które każdy oznacza na tym komputerze\n"
                "(ta sama reguła co w oknie programu, z mapą portów), czy istnieje, czy trzyma\n"
@@ -80,7 +83,12 @@ QString portsHelp() {
                "Potem wymienia urządzenia szeregowe, do których nie prowadzi żaden numer,\n"
                "każde z wierszem mapy portów, który by je przypisał.\n"
                "\n"
+               "Bez --probe żaden port nie jest otwierany; to, czy port jest wolny, sprawdza\n"
+               "dopiero --probe (otwarcie podnosi DTR i RTS, co niektóre urządzenia resetuje).\n"
+               "\n"
                "Opcje:\n"
+               "      --probe             otwiera na chwilę każdy port, który jest, żeby\n"
+               "                          sprawdzić, czy jest wolny (porty Bluetooth pomija)\n"
                "      --map N URZĄDZENIE  zapisuje w mapie portów wiersz N=URZĄDZENIE: zastępuje\n"
                "                          wiersz portu N, inne wiersze i komentarze zostają\n"
                "  -h, --help              ta pomoc\n"
@@ -91,7 +99,7 @@ QString portsHelp() {
 
 int runPorts(const Command &self, const QStringList &arguments, Console &console) {
     const QString name = QString::fromUtf8(self.name);
-    CommandArguments args(self, {QCommandLineOption(QStringLiteral("map"))});
+    CommandArguments args(self, {QCommandLineOption(QStringLiteral("map")), QCommandLineOption(QStringLiteral("probe"))});
     if (!args.parse(arguments, console, 0, 2, QStringLiteral("za dużo argumentów"))) return kSuccess;
     const QStringList values = args.positional();
     if (args.isSet(QStringLiteral("map"))) {
@@ -99,6 +107,7 @@ int runPorts(const Command &self, const QStringList &arguments, Console &console
         return writeMapLine(name, values, console);
     }
     if (!values.isEmpty()) throw usageError(name, QStringLiteral("nieoczekiwany argument \"%1\"").arg(values.front()));
+    const ProbeDepth depth = args.isSet(QStringLiteral("probe")) ? ProbeDepth::Open : ProbeDepth::Presence;
 
     PortMap map;
     if (portDirOverrides()) {
@@ -115,7 +124,7 @@ int runPorts(const Command &self, const QStringList &arguments, Console &console
     QSet<unsigned> unused; // numbers whose device does not exist
     for (unsigned n = kFirstPortNumber; n <= kLastPortNumber; ++n) {
         const PortDevice port = portDevice(n, map);
-        const PortProbe probe = probePort(port.device, available);
+        const PortProbe probe = probePort(port.device, available, depth);
         QString line = QStringLiteral("COM%1: %2 (%3): %4").arg(n).arg(port.device, ruleText(port.rule), useText(probe));
         if (probe.usb) line += QStringLiteral("; ") + usbText(probe);
         console.out << line << '\n';

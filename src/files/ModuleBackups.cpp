@@ -1,6 +1,7 @@
 #include "files/ModuleBackups.h"
 
 #include "files/ProgrammingHistory.h"
+#include "files/SettingsLocations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +10,8 @@
 namespace zb40 {
 
 QString moduleBackupFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/kopie");
+    // An empty program folder is no portable copy's: the user's folder.
+    return historyFolder(runningPortableFolder());
 }
 
 BackupError::BackupError(const QString &path, const QString &reason)

@@ -20,7 +20,8 @@ namespace zb40 {
 
 inline constexpr int kKeptBackups = 200;
 
-// The user's backup folder: QStandardPaths::AppDataLocation + "/kopie".
+// The backup folder: "kopie" beside a portable copy (runningPortableFolder()),
+// otherwise QStandardPaths::AppDataLocation + "/kopie" (historyFolder()).
 QString moduleBackupFolder();
 
 // A backup that could not be written; message() says which file and why.

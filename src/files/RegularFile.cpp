@@ -1,5 +1,6 @@
 #include "files/RegularFile.h"
 
+#include "platform/DiskReads.h"
 #include "platform/DiskWrites.h"
 #include "platform/SystemError.h"
 
@@ -69,12 +70,14 @@ std::size_t readStart(const FileHandle &file, void *data, std::size_t size) {
     std::size_t got = 0;
     try {
         while (got < size) {
-            const std::size_t n = file.readAt(bytes + got, size - got, std::int64_t(got));
-            if (n == 0) break;
+            const std::size_t n = platform::diskReads().readAt(file, bytes + got, size - got, std::int64_t(got));
+            if (n == 0) break; // the end of the file
             got += n;
         }
-    } catch (const platform::SystemFailure &) {
-        // A read error ends the reading; what was read counts.
+    } catch (const platform::SystemFailure &failure) {
+        // Only the end of the file makes a reading short; a read the system
+        // refused leaves the rest unknown, not absent.
+        throw FileFailure(failure.code());
     }
     return got;
 }

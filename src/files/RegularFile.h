@@ -2,10 +2,12 @@
 // Regular files for loads and saves, through the platform layer.
 //
 // Only regular files are opened: a FIFO, a device, a folder or a socket under
-// a settings file's name (on Windows also a reserved device name such as
-// "NUL.dan") is refused before it is opened, and no open ever waits, so one
-// put there between the check and the open cannot make the program wait
-// either (the type is checked again on the open file). Writes go through
+// a settings file's name (on Windows also a name the system takes for a
+// device, such as "NUL") is refused before it is opened, and no open waits for
+// a reader or writer at the other end, so one put there between the check and
+// the open cannot make the program wait either (the type is checked again on
+// the open file). On Windows a file that another program holds for a moment
+// (a scanner, OneDrive) is waited for, up to 2 s. Writes go through
 // platform::diskWrites() and count as done only when every byte was taken.
 #include "platform/NativeFile.h"
 
@@ -53,8 +55,9 @@ FileState regularFileState(const std::string &path);
 // receives its state. Throws FileFailure.
 FileHandle openRegularFile(const std::string &path, platform::Access access, FileState &state);
 
-// Reads up to `size` bytes from the start of the file; a read error ends the
-// reading early. Returns the count read.
+// Reads up to `size` bytes from the start of the file: the count read, short
+// only when the file ends sooner. Throws FileFailure with the system's error
+// when a read fails, whatever was read before.
 std::size_t readStart(const FileHandle &file, void *data, std::size_t size);
 
 // Writes all `size` bytes at `offset`, then has them put on the disk.

@@ -98,7 +98,8 @@ RecordReading loadSettingsFile(const QString &path) {
     try {
         FileState state;
         const FileHandle file = openRegularFile(nativePath(path), platform::Access::Read, state);
-        // Whatever can be read of the record counts; a read error ends it early.
+        // A file that ends before the whole record is an incomplete reading; a
+        // read the system refuses is an error, never a short file.
         SettingsRecordBytes buffer{};
         const std::size_t got = readStart(file, buffer.data(), kRecordSize);
         return decodeRecord(buffer.data(), got);

@@ -37,7 +37,7 @@ public:
     // The file does not exist.
     bool fileMissing() const { return fileMissing_; }
     const QString &path() const { return path_; }
-    // The system's reason (QFileDevice::errorString()).
+    // The system's reason (its text for the error number).
     const QString &reason() const { return reason_; }
     // "Nie można odczytać pliku <path>: <reason>" or "Nie można zapisać pliku <path>: <reason>".
     QString message() const;
@@ -49,10 +49,11 @@ private:
     bool fileMissing_;
 };
 
-// Reads the record at the start of the file. A file shorter than the record,
-// or one whose read fails part-way, gives an incomplete reading of the bytes
-// that could be read (see decodeRecord). Throws SettingsFileError when the
-// file cannot be opened or is not a regular file.
+// Reads the record at the start of the file. A file shorter than the record
+// gives an incomplete reading of the bytes it holds (see decodeRecord). Throws
+// SettingsFileError, with the system's reason, when the file cannot be opened,
+// is not a regular file, or a read fails (at the start or part-way): such a
+// file is never taken for a short one.
 RecordReading loadSettingsFile(const QString &path);
 
 // Saves `settings` to the file, creating it when missing: a new file or one

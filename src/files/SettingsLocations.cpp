@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include "platform/KnownFolders.h"
 
 namespace zb40 {
 
@@ -39,29 +42,29 @@ bool isPortable(const QString &programFolder, const QStringList &installFolders,
 
 } // namespace
 
-QStringList windowsInstallFolders(const std::function<QString(const char *)> &environment, const QString &compiledIn) {
+QStringList windowsInstallFolders(const QStringList &programFiles, const QString &compiledIn) {
     QStringList folders;
-    for (const char *name : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
-        const QString folder = environment(name);
+    for (const QString &folder : programFiles)
         if (!folder.isEmpty() && !folders.contains(folder, Qt::CaseInsensitive)) folders << folder;
-    }
     if (!compiledIn.isEmpty()) folders << compiledIn;
     return folders;
 }
 
 QStringList installedProgramFolders() {
 #ifdef Q_OS_WIN
-    return windowsInstallFolders([](const char *name) { return qEnvironmentVariable(name); },
-                                 QStringLiteral(ZB40_INSTALL_PREFIX));
+    QStringList programFiles;
+    for (const std::string &folder : platform::programFilesFolders()) programFiles << QString::fromStdString(folder);
+    return windowsInstallFolders(programFiles, QStringLiteral(ZB40_INSTALL_PREFIX));
 #else
     return {QStringLiteral(ZB40_INSTALL_BINDIR), QStringLiteral(ZB40_PACKAGE_BINDIR)};
 #endif
 }
 
 bool folderIsWritable(const QString &folder) {
-    if (folder.isEmpty()) return false;
-    const QFileInfo info(folder);
-    return info.isDir() && info.isWritable();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
+    // A hidden name of its own, gone again when the probe is.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".zb40-zapis-XXXXXX")));
+    return probe.open();
 }
 
 bool isInstalledProgramFolder(const QString &programFolder, const QStringList &installFolders, InstallMatch match) {
@@ -81,6 +84,37 @@ QString defaultSettingsFolder(const QString &programFolder, const QStringList &i
     QDir().mkpath(config); // a failure shows later, as a file that cannot be written
     return config;
 }
+
+QString portableFilesFolder(const QString &programFolder, const QStringList &installFolders, InstallMatch match) {
+    return isPortable(programFolder, installFolders, match) ? programFolder : QString();
+}
+
+QString historyFolder(const QString &programFolder, const QStringList &installFolders, InstallMatch match) {
+    const QString portable = portableFilesFolder(programFolder, installFolders, match);
+    const QString base =
+        portable.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : portable;
+    return base + QStringLiteral("/kopie");
+}
+
+namespace {
+QString &keptPortableFolder() {
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void useProgramFolder(const QString &programFolder) {
+#ifdef Q_OS_WIN
+    keptPortableFolder() = portableFilesFolder(programFolder);
+#else
+    // Here the port map and the history stay in the user's folders, where the
+    // installer's udev-free map has always been; only default.dan and the
+    // dialogs follow a portable copy (the window decides those itself).
+    Q_UNUSED(programFolder);
+#endif
+}
+
+QString runningPortableFolder() { return keptPortableFolder(); }
 
 QString settingsDialogFolder(const QString &programFolder, const QStringList &installFolders, InstallMatch match) {
     if (isPortable(programFolder, installFolders, match)) return programFolder;

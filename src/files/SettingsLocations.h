@@ -7,13 +7,13 @@
 // AppData\Local\zb40-programator) and opens its file dialogs in the user's
 // documents folder, for every user, the superuser included. A copy of the
 // program anywhere else (unpacked on a USB stick, or the build folder) is
-// portable: it keeps "default.dan" beside the executable and opens its dialogs
-// there, unless the user cannot write that folder; then it does as an
-// installed program.
+// portable: it keeps "default.dan" (on Windows also the port map "porty.txt"
+// and the programming history "kopie/") beside the executable, so they travel
+// with the stick, and opens its dialogs there, unless the user cannot create a file in
+// that folder; then it does as an installed program.
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 
 namespace zb40 {
 
@@ -34,13 +34,16 @@ inline constexpr InstallMatch kThisInstallMatch = InstallMatch::Exactly;
 // compiled in. Windows: see windowsInstallFolders.
 QStringList installedProgramFolders();
 
-// Windows' install folders as `environment` names them (%ProgramFiles%,
-// %ProgramFiles(x86)%, %ProgramW6432%; the unset ones left out), then
-// `compiledIn`, the install prefix the build was configured with (the
-// programs lie in the prefix itself there).
-QStringList windowsInstallFolders(const std::function<QString(const char *)> &environment, const QString &compiledIn);
+// Windows' install folders: `programFiles`, the Program Files folders the
+// system names (its known folders, native and x86; empty ones and one named
+// twice left out), then `compiledIn`, the install prefix the build was
+// configured with (the programs lie in the prefix itself there).
+QStringList windowsInstallFolders(const QStringList &programFiles, const QString &compiledIn);
 
-// True when `folder` is an existing folder in which the user may create files.
+// True when `folder` is an existing folder in which the user may create
+// files: found out by creating one (and removing it), since neither the
+// permission bits nor a read-only attribute tell what an access control list,
+// a write-protected stick or a read-only share allows.
 bool folderIsWritable(const QString &folder);
 
 // True when `programFolder` is one of `installFolders` (symbolic links
@@ -54,6 +57,31 @@ bool isInstalledProgramFolder(const QString &programFolder,
 QString defaultSettingsFolder(const QString &programFolder,
                               const QStringList &installFolders = installedProgramFolders(),
                               InstallMatch match = kThisInstallMatch);
+
+// The folder a portable copy in `programFolder` keeps its files in (the
+// folder itself), or an empty text for an installed program, which keeps them
+// in the user's folders.
+QString portableFilesFolder(const QString &programFolder,
+                            const QStringList &installFolders = installedProgramFolders(),
+                            InstallMatch match = kThisInstallMatch);
+
+// The folder of the programming history and the backups ("kopie"): beside
+// the executable for a portable copy, in the user's application data folder
+// for an installed program (QStandardPaths::AppDataLocation + "/kopie").
+// Not created here.
+QString historyFolder(const QString &programFolder,
+                      const QStringList &installFolders = installedProgramFolders(),
+                      InstallMatch match = kThisInstallMatch);
+
+// The program that runs: main() says where its executable is, once, before
+// any file is touched; on Windows portableFilesFolder() of that folder is
+// kept, so a copy on a stick takes its port map and history from PC to PC.
+// Elsewhere, and until then (tests), the program counts as installed for
+// these two.
+void useProgramFolder(const QString &programFolder);
+// What useProgramFolder kept: the folder a portable copy keeps its files in,
+// or an empty text.
+QString runningPortableFolder();
 
 // The folder the file dialogs open in.
 QString settingsDialogFolder(const QString &programFolder,

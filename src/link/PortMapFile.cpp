@@ -38,19 +38,31 @@ bool readText(const QString &path, QString *text, QString *reason) {
         *reason = QStringLiteral("plik jest większy niż %1 KiB").arg(kPortMapMaxBytes / 1024);
         return false;
     }
-    *text = QString::fromUtf8(bytes);
+    // Notepad's "UTF-8 with BOM" puts a byte order mark before the first line.
+    *text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
     return true;
 }
 
 } // namespace
 
+namespace {
+QString &chosenPortMapFolder() {
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void usePortMapFolder(const QString &folder) { chosenPortMapFolder() = folder; }
+
 QString portMapPath() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString folder = chosenPortMapFolder().isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+                               : chosenPortMapFolder();
     if (folder.isEmpty()) return {};
     return folder + QLatin1Char('/') + QLatin1String(kPortMapFileName);
 }
 
-PortMap readPortMap() {
+PortMap readPortMap(PortMapSystem system) {
     PortMap map;
     map.path = portMapPath();
     if (map.path.isEmpty() || !QFileInfo(map.path).exists()) return map;
@@ -62,7 +74,7 @@ PortMap readPortMap() {
                             .arg(shown(map.path), reason);
         return map;
     }
-    const ParsedPortMap parsed = parsePortMap(text);
+    const ParsedPortMap parsed = parsePortMap(text, system);
     map.devices = parsed.devices;
     if (parsed.problems.empty()) return map;
     map.problems << QStringLiteral("W mapie portów %1 pominięto wiersze z błędami:").arg(shown(map.path));

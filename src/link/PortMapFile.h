@@ -1,7 +1,8 @@
 #pragma once
 // The port map file (see PortMap.h): "porty.txt" in the user's settings folder
 // (~/.config/zb40-programator/porty.txt on Linux), the folder in which an
-// installed program keeps default.dan.
+// installed program keeps default.dan; a portable copy keeps it beside
+// itself (usePortMapFolder).
 #include "link/PortMap.h"
 
 #include <QString>
@@ -21,6 +22,10 @@ inline constexpr int kPortMapProblemsNamed = 10;
 // The map file's path; empty when the system names no settings folder.
 QString portMapPath();
 
+// Keeps the map file in `folder` from now on, a portable copy's own folder;
+// an empty text goes back to the user's settings folder.
+void usePortMapFolder(const QString &folder);
+
 struct PortMap {
     QString path;
     std::array<QString, kLastPortNumber + 1> devices; // by port number; empty: not mapped
@@ -33,8 +38,10 @@ struct PortMap {
     QStringList problems;
 };
 
-// Reads the map file; a missing file is an empty map without problems.
-PortMap readPortMap();
+// Reads the map file with the device names of `system`; a missing file is an
+// empty map without problems. A byte order mark before the first line (as
+// Notepad writes "UTF-8 with BOM") is no part of it.
+PortMap readPortMap(PortMapSystem system = kThisPortMapSystem);
 
 // Maps port `number` to `device` in the map file (see withPortMapLine),
 // creating the folder and the file when missing. Returns false with a message

@@ -20,6 +20,14 @@ struct PortDevice {
     PortRule rule = PortRule::None;
 };
 
+// The name under which Windows opens `device`, as QSerialPort takes it: a
+// port name ("COM14", "com14") or a device path to one ("\\.\com14") becomes
+// "\\.\COM14". QSerialPort puts "\\.\" only before names that begin with an
+// upper-case "COM", and opens any other name as a file in the current folder;
+// "\\.\" also opens COM10 and above. Any other device path or file stays as
+// it is.
+QString windowsDeviceName(const QString &device);
+
 // True when ZB40_PORT_DIR is set: it overrides every other rule, the port map
 // included (tests, the module simulator).
 bool portDirOverrides();
@@ -28,6 +36,8 @@ bool portDirOverrides();
 //  - ZB40_PORT_DIR set: "$ZB40_PORT_DIR/COM<n>" and nothing else;
 //  - the port map `map` names a device for n (see PortMapFile.h);
 //  - Windows: "COM<n>";
+// On Windows the device is then given as windowsDeviceName() has it
+// ("\\.\COM3"), the name that is opened.
 //  - "/dev/COM<n>" when it exists;
 //  - otherwise "/dev/ttyS<n-1>".
 // Port 0 has none. The device is not checked here; TVaComm::OpenPort does that.

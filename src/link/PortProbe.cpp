@@ -41,7 +41,7 @@ qint64 lockHolder(const QString &device) {
 }
 #endif
 
-void probeUse(const QString &device, PortProbe &probe) {
+void probeUse(const QString &device, PortProbe &probe, ProbeDepth depth) {
 #ifndef Q_OS_WIN // no lock files on Windows: a held COM port refuses to open
     if (const qint64 pid = lockHolder(device)) {
         probe.use = PortProbe::Use::Held;
@@ -49,8 +49,20 @@ void probeUse(const QString &device, PortProbe &probe) {
         return;
     }
 #endif
+    if (depth == ProbeDepth::Presence) {
+        probe.use = PortProbe::Use::NotProbed;
+        return;
+    }
+    if (platform::isBluetoothPort(deviceKey(device).toStdString())) {
+        probe.use = PortProbe::Use::Bluetooth;
+        return;
+    }
     using Use = platform::DeviceProbeResult::Use;
+#ifdef Q_OS_WIN
+    const platform::DeviceProbeResult result = platform::probeDevice(device.toStdString());
+#else
     const platform::DeviceProbeResult result = platform::probeDevice(QFile::encodeName(device).toStdString());
+#endif
     switch (result.use) {
     case Use::Free: probe.use = PortProbe::Use::Free; return;
     case Use::Held: probe.use = PortProbe::Use::Held; return;
@@ -61,20 +73,25 @@ void probeUse(const QString &device, PortProbe &probe) {
     probe.reason = QString::fromStdString(platform::systemErrorText(result.code));
 }
 
-// A port name without a folder ("COM14"): Windows names its serial ports so,
-// and they are no files to look up.
+// A port name without a folder ("COM14") or a device path ("\\.\COM14"):
+// Windows names its serial ports so, and they are no files to look up.
 bool isPortName([[maybe_unused]] const QString &device) {
 #ifdef Q_OS_WIN
-    return !device.contains(QLatin1Char('/')) && !device.contains(QLatin1Char('\\'));
+    return device.startsWith(QLatin1String("\\\\.\\")) ||
+           (!device.contains(QLatin1Char('/')) && !device.contains(QLatin1Char('\\')));
 #else
     return false;
 #endif
 }
 
-bool deviceExists(const QString &device) {
+// A port is there when the system lists it; nothing is opened to find out.
+bool deviceExists(const QString &device, const QList<QSerialPortInfo> &ports) {
     if (device.isEmpty()) return false;
     if (!isPortName(device)) return QFileInfo::exists(device);
-    return platform::probeDevice(device.toStdString()).use != platform::DeviceProbeResult::Use::Missing;
+    const QString key = deviceKey(device);
+    for (const QSerialPortInfo &info : ports)
+        if (deviceKey(deviceOf(info)) == key) return true;
+    return false;
 }
 
 } // namespace
@@ -110,11 +127,11 @@ QString stableDeviceName(const QString &device) {
     return device;
 }
 
-PortProbe probePort(const QString &device, const QList<QSerialPortInfo> &ports) {
+PortProbe probePort(const QString &device, const QList<QSerialPortInfo> &ports, ProbeDepth depth) {
     PortProbe probe;
-    probe.exists = deviceExists(device);
+    probe.exists = deviceExists(device, ports);
     if (!probe.exists) return probe;
-    probeUse(device, probe);
+    probeUse(device, probe, depth);
     const QString target = deviceKey(device);
     for (const QSerialPortInfo &info : ports) {
         if (deviceKey(deviceOf(info)) != target) continue;

@@ -3,6 +3,10 @@
 // uses it: whether it exists, whether another program holds it, and what a USB
 // adapter says about itself.
 //
+// Nothing is opened unless asked (ProbeDepth::Open): opening a free port
+// raises DTR and RTS, which resets some devices, and a Bluetooth port may
+// take tens of seconds to open.
+//
 // Held: a lock file of the UUCP convention that names a running process
 // (QSerialPort and many other programs write one), a device reserved with
 // TIOCEXCL (an open attempt is refused as busy), or an flock() lock on it
@@ -25,6 +29,8 @@ struct PortProbe {
         NoAccess, // the user may not open it (for example not in group dialout)
         Failed,   // it exists but cannot be opened (see reason)
         Unknown,  // it does not exist
+        NotProbed, // it exists; whether it is free was not looked at (no open)
+        Bluetooth, // it exists, a Bluetooth port: never opened to look (see probePort)
     } use = Use::Unknown;
     qint64 holderPid = 0; // from a lock file, when known
     QString reason;       // the system's text when Failed or NoAccess
@@ -38,8 +44,19 @@ struct PortProbe {
     QString systemLocation; // the device QSerialPortInfo knows it as
 };
 
-// `ports` is QSerialPortInfo::availablePorts(), taken once by the caller.
-PortProbe probePort(const QString &device, const QList<QSerialPortInfo> &ports);
+// How far probePort goes.
+enum class ProbeDepth {
+    Presence, // whether the device is there, and a holder named in a lock file: nothing is opened
+    Open,     // also one open attempt (which raises DTR and RTS on a free port)
+};
+
+// `ports` is QSerialPortInfo::availablePorts(), taken once by the caller. A
+// Windows port name or device path ("COM14", "\\.\COM14") is there when the
+// system lists it (QSerialPortInfo); a path when it exists. With
+// ProbeDepth::Open a port that is there is opened once to look (not a
+// Bluetooth port on Windows, whose open may block for tens of seconds).
+PortProbe probePort(const QString &device, const QList<QSerialPortInfo> &ports,
+                    ProbeDepth depth = ProbeDepth::Presence);
 
 // The device's path with every symbolic link resolved (the path itself when
 // it does not exist).

@@ -196,10 +196,13 @@ void TVaComm::onPortError(QSerialPort::SerialPortError error) {
     if (error == QSerialPort::NoError) return;
     lastErrno_ = reported;
     if (!open_ || opening_) return;
-    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
+    // Any error on an open port may be the device going (a pulled USB
+    // adapter's driver says so in several ways): the device is asked.
+    const bool readError = error == QSerialPort::ReadError || error == QSerialPort::ResourceError;
     const int code = platform::lineGoneCode(deviceOf(port_), error == QSerialPort::ResourceError, reported);
     if (code == 0) {
-        port_.clearError();
+        // A read that found nothing; other errors stay for their callers.
+        if (readError) port_.clearError();
         return;
     }
     // The first report of a lost line. Recorded at once; the device is released

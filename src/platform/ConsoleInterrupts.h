@@ -7,10 +7,18 @@
 //    QSocketNotifier watches it);
 //  - Windows: an event, signalled after an interrupt (a QWinEventNotifier
 //    watches it).
+// On Windows a console that goes away under the program (its window closed,
+// a logoff, a shutdown: CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT,
+// CTRL_SHUTDOWN_EVENT) counts as a second Ctrl+C, however many came before it
+// (the count becomes at least 2), and the system's handler thread then waits
+// until this watch ends, at most kConsoleClosingGraceMilliseconds, within the
+// 5 s Windows allows: the work under way stops and says how it ended first.
 // One instance at a time; the handler in place before it comes back when it ends.
 #include <cstdint>
 
 namespace zb40::platform {
+
+inline constexpr unsigned long kConsoleClosingGraceMilliseconds = 4500;
 
 class ConsoleInterrupts {
 public:

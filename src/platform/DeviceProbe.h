@@ -26,6 +26,12 @@ struct DeviceProbeResult {
 // ERROR_ACCESS_DENIED (held); a missing one with ERROR_FILE_NOT_FOUND.
 DeviceProbeResult probeDevice(const std::string &device);
 
+// Windows: true when the COM port `portName` ("COM5") is a Bluetooth serial
+// port (its device's hardware ID begins with "BTHENUM\\"), as SetupAPI lists
+// the system's ports. Opening one may block for tens of seconds while the
+// system looks for the paired device. Elsewhere false.
+bool isBluetoothPort(const std::string &portName);
+
 // True when the process `pid` runs (whoever owns it).
 bool processRuns(std::int64_t pid);
 

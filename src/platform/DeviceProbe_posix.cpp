@@ -24,6 +24,8 @@ DeviceProbeResult probeDevice(const std::string &device) {
     return locked ? DeviceProbeResult{Use::Held, EWOULDBLOCK} : DeviceProbeResult{Use::Free, 0};
 }
 
+bool isBluetoothPort(const std::string &) { return false; }
+
 bool processRuns(std::int64_t pid) {
     if (pid <= 0 || pid != static_cast<pid_t>(pid)) return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;

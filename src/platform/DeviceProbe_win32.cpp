@@ -2,6 +2,13 @@
 
 #include <windows.h>
 
+#include <initguid.h> // GUID_DEVCLASS_PORTS defined here
+
+#include <devguid.h>
+#include <setupapi.h>
+
+#include <cwchar>
+
 #include <string>
 
 namespace zb40::platform {
@@ -46,6 +53,35 @@ DeviceProbeResult probeDevice(const std::string &device) {
     }
     ::CloseHandle(handle);
     return {Use::Free, 0};
+}
+
+bool isBluetoothPort(const std::string &portName) {
+    const HDEVINFO devices = ::SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
+    if (devices == INVALID_HANDLE_VALUE) return false;
+    const std::wstring wanted = wide(portName);
+    bool bluetooth = false;
+    SP_DEVINFO_DATA device{};
+    device.cbSize = sizeof device;
+    for (DWORD i = 0; !bluetooth && ::SetupDiEnumDeviceInfo(devices, i, &device); ++i) {
+        // The port's name is the "PortName" value of the device's own key.
+        const HKEY key = ::SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+        if (key == INVALID_HANDLE_VALUE) continue;
+        wchar_t name[64] = {};
+        DWORD size = sizeof name - sizeof(wchar_t);
+        DWORD type = 0;
+        const bool named = ::RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE *>(name), &size) ==
+                               ERROR_SUCCESS &&
+                           type == REG_SZ;
+        ::RegCloseKey(key);
+        if (!named || ::lstrcmpiW(name, wanted.c_str()) != 0) continue;
+        wchar_t ids[512] = {};
+        if (::SetupDiGetDeviceRegistryPropertyW(devices, &device, SPDRP_HARDWAREID, nullptr,
+                                                reinterpret_cast<BYTE *>(ids), sizeof ids - 2 * sizeof(wchar_t),
+                                                nullptr))
+            bluetooth = ::_wcsnicmp(ids, L"BTHENUM\\", 8) == 0;
+    }
+    ::SetupDiDestroyDeviceInfoList(devices);
+    return bluetooth;
 }
 
 bool processRuns(std::int64_t pid) {

@@ -4,8 +4,12 @@
 // file as it was. The new file has a hidden name of its own in the target's
 // folder ("." + name + "." + six letters, on Windows with the hidden
 // attribute as well); it is removed again when the replacement does not go
-// through. The replacement is one step: rename(2) / MoveFileExW with
-// MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH.
+// through. The replacement is one step: rename(2); on Windows ReplaceFileW
+// (REPLACEFILE_WRITE_THROUGH) over an existing target, which keeps its access
+// control list, owner and streams, or MoveFileExW (MOVEFILE_REPLACE_EXISTING |
+// MOVEFILE_WRITE_THROUGH), then the target flushed. On Windows a target that
+// another program holds for a moment (a scanner, OneDrive) is waited for up
+// to 2 s (withPatience).
 #include "platform/NativeFile.h"
 
 #include <cstddef>

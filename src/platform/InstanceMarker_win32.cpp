@@ -19,7 +19,9 @@ bool InstanceMarker::acquire(const std::string &name, const std::string & /*lock
     // 32 bytes backed by the paging file, read-only; its content is never used.
     const HANDLE mapping = ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, 32, wide.c_str());
     const DWORD error = ::GetLastError();
-    if (mapping == nullptr) return true; // any failure counts as a first instance
+    // An elevated first instance's mapping refuses an ordinary user's second
+    // one: it exists, so another instance runs.
+    if (mapping == nullptr) return error != ERROR_ACCESS_DENIED; // any other failure counts as a first instance
     if (error == ERROR_ALREADY_EXISTS) {
         ::CloseHandle(mapping);
         return false;

@@ -7,6 +7,7 @@
 // carrying the system's error number (errno / GetLastError()).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -43,7 +44,7 @@ enum class PathKind {
     Fifo,            // a FIFO; on Windows a pipe
     CharacterDevice, // a terminal, /dev/null; on Windows an open handle of FILE_TYPE_CHAR
     BlockDevice,
-    Device,          // a Windows reserved device name (CON, NUL, COM1, LPT1 …)
+    Device,          // a name Windows takes for a device (CON, NUL, COM1, CONIN$ …)
     Socket,
     Other,
 };
@@ -124,10 +125,34 @@ bool removeFile(const std::string &path);
 // (ERROR_NO_UNICODE_TRANSLATION) for bytes that are not UTF-8.
 std::wstring wideText(const std::string &text);
 
-// The wide form of `path` for the W calls: made absolute, with the "\\?\"
-// prefix (no length limit, no renaming of trailing dots and spaces); a
-// reserved device name becomes the device ("\\.\NUL"). Throws SystemFailure.
+// The wide form of `path` for the W calls: made absolute by the system
+// (GetFullPathNameW, against the drive's own current folder for "D:plik.dan"),
+// with the "\\?\" prefix (no length limit, no renaming of trailing dots and
+// spaces). A name the system takes for a device ("NUL", "CONIN$", on older
+// Windows "NUL.dan" in any folder) comes back as the device ("\\.\NUL"), as
+// the system says, not by a list of ours. Throws SystemFailure.
 std::wstring widePath(const std::string &path);
+
+// `path` made absolute by the system, in UTF-8 ("D:plik.dan" becomes the file
+// in D:'s current folder); a "\\?\" or "\\.\" path as it is. Throws
+// SystemFailure.
+std::string fullPath(const std::string &path);
+
+// A moment's patience with a file that another program holds: the error
+// numbers that a scanner, the indexer or OneDrive cause while they have a
+// file open (ERROR_ACCESS_DENIED 5, ERROR_SHARING_VIOLATION 32,
+// ERROR_LOCK_VIOLATION 33).
+bool isMomentaryRefusal(int code);
+inline constexpr unsigned long kPatienceMilliseconds = 2000;
+inline constexpr unsigned long kPatienceStepMilliseconds = 50;
+
+// Runs `attempt` (a system call that sets GetLastError() when it returns
+// false) again while it fails with a momentary refusal, for up to
+// kPatienceMilliseconds; true once it succeeds. On false, GetLastError() is
+// the last attempt's error.
+// `momentary` tells the refusals worth waiting for (isMomentaryRefusal).
+bool withPatience(const std::function<bool()> &attempt,
+                  const std::function<bool(int)> &momentary = isMomentaryRefusal);
 #endif
 
 } // namespace zb40::platform

@@ -1,9 +1,9 @@
 #include "platform/NativeFile.h"
 
-#include "platform/PathNames.h"
 #include "platform/SystemError.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include <windows.h>
@@ -70,21 +70,44 @@ std::wstring wideText(const std::string &text) {
     return wide;
 }
 
-std::wstring widePath(const std::string &path) {
-    if (isReservedDeviceName(path)) {
-        // The device itself, as the system takes "NUL.dan" in any folder.
-        std::string device = nameOf(path, true);
-        device = device.substr(0, device.find_first_of(". "));
-        return L"\\\\.\\" + wideText(device);
-    }
-    const std::wstring wide = wideText(path);
-    if (startsWith(wide, L"\\\\?\\") || startsWith(wide, L"\\\\.\\")) return wide;
+namespace {
+
+// What the system makes of `wide` as a path: made absolute against the
+// current folder (of the drive it names, for "D:plik.dan"), "." and ".."
+// resolved, and a device name the system reserves given as the device
+// ("\\.\NUL", "\\.\CONIN$"), whichever names this version of Windows reserves.
+std::wstring fullPathOf(const std::wstring &wide) {
     const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0) failWithLastError();
     std::wstring full(needed, L'\0');
     const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
     if (length == 0 || length >= needed) failWithLastError();
     full.resize(length);
+    return full;
+}
+
+std::string utf8Of(const std::wstring &wide) {
+    if (wide.empty()) return {};
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    if (size <= 0) failWithLastError();
+    std::string text(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr, nullptr);
+    return text;
+}
+
+} // namespace
+
+std::string fullPath(const std::string &path) {
+    const std::wstring wide = wideText(path);
+    if (startsWith(wide, L"\\\\?\\") || startsWith(wide, L"\\\\.\\")) return path;
+    return utf8Of(fullPathOf(wide));
+}
+
+std::wstring widePath(const std::string &path) {
+    const std::wstring wide = wideText(path);
+    if (startsWith(wide, L"\\\\?\\") || startsWith(wide, L"\\\\.\\")) return wide;
+    const std::wstring full = fullPathOf(wide);
     if (startsWith(full, L"\\\\?\\") || startsWith(full, L"\\\\.\\")) return full;
     if (startsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
@@ -92,7 +115,6 @@ std::wstring widePath(const std::string &path) {
 
 FileState pathState(const std::string &path) {
     if (path.empty()) throw SystemFailure(ERROR_FILE_NOT_FOUND);
-    if (isReservedDeviceName(path)) return deviceState();
     const std::wstring wide = widePath(path);
     if (startsWith(wide, L"\\\\.\\")) {
         FileState state = deviceState();
@@ -123,10 +145,15 @@ void FileHandle::discard(std::intptr_t handle) { ::CloseHandle(handleOf(handle))
 FileHandle FileHandle::open(const std::string &path, Access access) {
     if (path.empty()) throw SystemFailure(ERROR_FILE_NOT_FOUND);
     const DWORD wanted = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-    const HANDLE handle = ::CreateFileW(widePath(path).c_str(), wanted,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) failWithLastError();
+    const std::wstring wide = widePath(path);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    // A scanner, the indexer or OneDrive may hold the file for a moment.
+    const bool opened = withPatience([&] {
+        handle = ::CreateFileW(wide.c_str(), wanted, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+    });
+    if (!opened) failWithLastError();
     return FileHandle(reinterpret_cast<std::intptr_t>(handle));
 }
 
@@ -173,6 +200,23 @@ void FileHandle::resize(std::int64_t length) {
 
 void FileHandle::close() {
     if (isOpen() && !::CloseHandle(handleOf(std::exchange(handle_, kNone)))) failWithLastError();
+}
+
+bool isMomentaryRefusal(int code) {
+    return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+bool withPatience(const std::function<bool()> &attempt, const std::function<bool(int)> &momentary) {
+    const ULONGLONG until = ::GetTickCount64() + kPatienceMilliseconds;
+    for (;;) {
+        if (attempt()) return true;
+        const DWORD error = ::GetLastError();
+        if (!momentary(static_cast<int>(error)) || ::GetTickCount64() >= until) {
+            ::SetLastError(error);
+            return false;
+        }
+        ::Sleep(kPatienceStepMilliseconds);
+    }
 }
 
 bool removeFile(const std::string &path) {

@@ -1,8 +1,5 @@
 #pragma once
 // Taking a path apart, the same on every system (standard C++ only).
-#include <algorithm>
-#include <array>
-#include <cctype>
 #include <random>
 #include <string>
 #include <string_view>
@@ -27,23 +24,6 @@ inline std::string folderOf(std::string_view path, bool backslashSeparates) {
 // The last component of `path`.
 inline std::string nameOf(std::string_view path, bool backslashSeparates) {
     return std::string(path.substr(lastComponentStart(path, backslashSeparates)));
-}
-
-// True when the last component of `path` is one of Windows' reserved device
-// names (CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9), alone or with an
-// extension ("NUL.dan"), in any case, trailing spaces before the extension
-// ignored ("nul .txt"). On Windows such a name means the device whatever the
-// folder; elsewhere it is an ordinary name.
-inline bool isReservedDeviceName(std::string_view path) {
-    std::string stem = nameOf(path, true);
-    stem = stem.substr(0, stem.find('.'));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    std::transform(stem.begin(), stem.end(), stem.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
-    if (std::find(kPlain.begin(), kPlain.end(), stem) != kPlain.end()) return true;
-    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
-           stem[3] <= '9';
 }
 
 // Six letters and digits at random, for the name of a new file that no other

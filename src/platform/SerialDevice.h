@@ -4,7 +4,7 @@
 // same device, telling a lost line from a read that merely found nothing, and
 // (on POSIX systems) a write with a time limit that reports the system's own
 // error number. On Windows a COM port is exclusive by itself, and QSerialPort
-// writes and reports a lost line (ResourceError).
+// writes; a lost line is told by asking the handle.
 #include <cstddef>
 #include <cstdint>
 
@@ -37,8 +37,11 @@ bool heldByAnotherProgram(DeviceHandle device);
 // After an error report of the open port: the system's code for a line that
 // has gone, or 0 when the line is still there (a read that found nothing).
 // `resourceError` is QSerialPort's ResourceError, `reportedCode` the system's
-// number at the report. POSIX asks the device itself (a hang-up, a failing
-// FIONREAD); Windows takes QSerialPort's ResourceError as the word.
+// number at the report. The device itself is asked: POSIX for a hang-up or a
+// failing FIONREAD, Windows through ClearCommError and GetCommModemStatus on
+// the handle (a pulled USB adapter is reported as a PermissionError or an
+// UnknownError as often as a ResourceError); a ResourceError counts on Windows
+// even when the handle still answers.
 int lineGoneCode(DeviceHandle device, bool resourceError, int reportedCode);
 
 #ifndef _WIN32

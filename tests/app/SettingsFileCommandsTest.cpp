@@ -1,6 +1,7 @@
 // The settings file commands on a real main window: "Zapisz", "Załaduj", the
 // default file at start-up and shutdown, and files that are short, damaged,
 // unreadable or unwritable.
+#include "FailingReads.h"
 #include "FifoWatchdog.h"
 #include "FullDisk.h"
 #include "MessageBoxWatcher.h"
@@ -16,6 +17,7 @@
 #include "app/fields/ListChoice.h"
 #include "app/fields/MaskedEdit.h"
 #include "app/fields/PortBox.h"
+#include "platform/DiskReads.h"
 #include "platform/DiskWrites.h"
 #include "core/SettingsRecord.h"
 #include "core/ModuleSettingsFields.h"
@@ -61,6 +63,8 @@ const QString kNotice = QString::fromUtf8(
     "Plik ustawień został utworzony wcześniejszą wersją programu...\r\n\n"
     "  Aby go uaktualnić zapisz ponownie załadowane ustawienia");
 const QString kSaved = QStringLiteral("Plik zostal zapisany");
+const QString kKeptNote =
+    QString::fromUtf8("\n\nPrzy zamknięciu programu ten plik nie zostanie nadpisany ustawieniami z okna.");
 const QString kEmptyPhone = QStringLiteral("+48         ");
 
 
@@ -549,8 +553,11 @@ TEST_F(FileCommandsTest, ChosenFileThatCannotBeWrittenOrReadIsReportedAndLeftAsI
     EXPECT_EQ(w->windowTitle(), caption("gniazdo.dan"));
 }
 
-TEST_F(FileCommandsTest, MissingDefaultFileIsSilentAndAFailedSaveAtShutdownGoesToStandardError) {
+// A program with a window has no console on Windows: what the shutdown could
+// not save is said in a box that waits, before the window goes.
+TEST_F(FileCommandsTest, MissingDefaultFileIsSilentAndAFailedSaveAtShutdownIsShownBeforeTheWindowGoes) {
     BoxLog log;
+    MessageBoxWatcher boxes;
     open(); // no default file
     showWindow();
     EXPECT_TRUE(log.entries.empty());
@@ -562,12 +569,15 @@ TEST_F(FileCommandsTest, MissingDefaultFileIsSilentAndAFailedSaveAtShutdownGoesT
     if (!readOnly.ok()) GTEST_SKIP() << "cannot make a file unwritable here";
     StandardErrorCapture errors;
     close();
-    EXPECT_TRUE(log.entries.empty()); // neither an error nor "saved"
     EXPECT_EQ(readAll(defaultFile()), old);
-    const QString said = errors.text();
+    ASSERT_EQ(log.entries.size(), 1u); // the failure, and no "saved"
     const QString lead = QString::fromUtf8("Nie można zapisać pliku ") + defaultFile() + ": ";
-    EXPECT_EQ(said.count(lead), 1) << said.toStdString();
-    EXPECT_FALSE(said.section(lead, 1).section('\n', 0, 0).isEmpty()) << "no reason: " << said.toStdString();
+    EXPECT_TRUE(log.entries[0].text.startsWith(lead)) << log.entries[0].text.toStdString();
+    EXPECT_GT(log.entries[0].text.size(), lead.size()) << "no reason";
+    EXPECT_EQ(log.entries[0].title, kApplicationTitle);
+    EXPECT_TRUE(log.entries[0].windowVisible); // before the window went
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_FALSE(errors.text().contains(lead)) << "no longer on standard error";
 }
 
 TEST_F(FileCommandsTest, DefaultFileThatCannotBeReadIsReportedOnceTheWindowIsShown) {
@@ -609,19 +619,45 @@ TEST_F(FileCommandsTest, DefaultFileThatCannotBeReadIsReportedOnceTheWindowIsSho
         EXPECT_EQ(log.entries.size(), 1u);
         if (!log.entries.empty()) {
             EXPECT_EQ(log.entries[0].text.toStdString(),
-                      (QString::fromUtf8("Nie można odczytać pliku ") + file + ": " + c.reason).toStdString());
+                      (QString::fromUtf8("Nie można odczytać pliku ") + file + ": " + c.reason + kKeptNote).toStdString());
             EXPECT_EQ(log.entries[0].title, kApplicationTitle);
             EXPECT_TRUE(log.entries[0].windowVisible);
         }
         w->hide();
         showWindow();
         EXPECT_EQ(log.entries.size(), 1u); // once
-        close();
+        close(); // no save is tried: nothing more is said
+        EXPECT_EQ(log.entries.size(), 1u);
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (QFileInfo(file).isFile()) EXPECT_EQ(readAll(file), recordBytes(unusualSettings())); // untouched
     }
 }
 
-TEST_F(FileCommandsTest, OnAFullDiskZapiszSaysWhyAndTheShutdownSaveWritesItToStandardError) {
+// A default file whose read fails part-way (a dying disk, a dropped share) is
+// no short file of blank fields: it is reported, and the shutdown, when the
+// disk reads again, does not save the window's blank fields over it.
+TEST_F(FileCommandsTest, AFailedStartUpLoadLeavesTheDefaultFileUntouchedAtExit) {
+    const QByteArray old = recordBytes(unusualSettings()) + "ogon";
+    writeAll(defaultFile(), old);
+    BoxLog log;
+    MessageBoxWatcher boxes;
+    {
+        FailingReads disk(120, EIO);
+        const platform::DiskReadsOverride failing(disk);
+        open();
+    }
+    EXPECT_TRUE(w->settings() == ModuleSettings{});
+    showWindow();
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].text, QString::fromUtf8("Nie można odczytać pliku ") + defaultFile() + ": " +
+                                       QString::fromLocal8Bit(std::strerror(EIO)) + kKeptNote);
+    putIntoControls(unusualSettings());
+    close();
+    EXPECT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(readAll(defaultFile()), old);
+}
+
+TEST_F(FileCommandsTest, OnAFullDiskZapiszSaysWhyAndTheShutdownSaveSaysItInABox) {
     const QString older = path("starszy.dan");
     writeAll(older, QByteArray(100, 'x'));
     writeAll(defaultFile(), QByteArray(100, 'y'));
@@ -638,13 +674,9 @@ TEST_F(FileCommandsTest, OnAFullDiskZapiszSaysWhyAndTheShutdownSaveWritesItToSta
     EXPECT_EQ(readAll(older), QByteArray(100, 'x'));
 
     boxes.clear();
-    StandardErrorCapture errors;
     close();
-    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Nie można zapisać pliku ") + defaultFile() + ": " + noSpace});
     EXPECT_EQ(readAll(defaultFile()), QByteArray(100, 'y'));
-    EXPECT_TRUE(errors.text().contains(QString::fromUtf8("Nie można zapisać pliku ") + defaultFile() + ": " + noSpace +
-                                       "\n"))
-        << errors.text().toStdString();
 }
 
 TEST_F(FileCommandsTest, OnARealFullFilesystemOnlyWhatFitsIsSavedAndTheRestIsReported) {
@@ -676,12 +708,9 @@ TEST_F(FileCommandsTest, OnARealFullFilesystemOnlyWhatFitsIsSavedAndTheRestIsRep
     EXPECT_FALSE(QFileInfo::exists(fresh));
 
     boxes.clear();
-    StandardErrorCapture errors;
     close();
-    EXPECT_EQ(boxes.count(), 0); // no "saved"
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Nie można zapisać pliku ") + defaults + ": " + noSpace});
     EXPECT_EQ(readAll(defaults), QByteArray(100, 'y'));
-    EXPECT_TRUE(errors.text().contains(QString::fromUtf8("Nie można zapisać pliku ") + defaults + ": " + noSpace + "\n"))
-        << errors.text().toStdString();
     EXPECT_EQ(QDir(programFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{"default.dan", "filler", "ustawienia.dan"}));
 }

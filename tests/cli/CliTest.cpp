@@ -422,7 +422,9 @@ TEST_F(CliTest, PortsUnderThePortDirIgnoreTheMapAndSeeAHolder) {
     writeMap("1=/dev/ttyUSB0\n");
     const QString dir = sim.portDir();
 
-    const Outcome free = run({"ports"}, dir);
+    // Without --probe nothing is opened: the port is there, free or not unsaid.
+    EXPECT_EQ(portLines(run({"ports"}, dir).out).value(0), QString::fromUtf8("COM1: %1/COM1 (ZB40_PORT_DIR): jest").arg(dir));
+    const Outcome free = run({"ports", "--probe"}, dir);
     EXPECT_EQ(free.exit, 0);
     QStringList expected{QString::fromUtf8("COM1: %1/COM1 (ZB40_PORT_DIR): jest, wolny").arg(dir)};
     for (int n = 2; n <= 8; ++n)
@@ -432,9 +434,12 @@ TEST_F(CliTest, PortsUnderThePortDirIgnoreTheMapAndSeeAHolder) {
     EXPECT_EQ(free.err, QString::fromUtf8("zb40ctl: uwaga: ustawione jest ZB40_PORT_DIR, więc mapa portów %1 nie jest "
                                           "używana\n").arg(mapPath));
 
-    struct Holder { const char *mode; QString device; QString state; };
-    for (const Holder &h : {Holder{"vacomm", "1", "jest, zajęty przez inny program (PID %1)"},
-                            Holder{"flock", sim.slavePath(), "jest, zajęty przez inny program"}}) {
+    // A holder named in a lock file is seen without opening the port; one
+    // that only locks the device, by the open of --probe.
+    struct Holder { const char *mode; QString device; QString state; QString stateUnprobed; };
+    for (const Holder &h : {Holder{"vacomm", "1", "jest, zajęty przez inny program (PID %1)",
+                                   "jest, zajęty przez inny program (PID %1)"},
+                            Holder{"flock", sim.slavePath(), "jest, zajęty przez inny program", "jest"}}) {
         SCOPED_TRACE(h.mode);
         QProcess holder;
         holder.setProcessEnvironment(environment(dir));
@@ -442,13 +447,16 @@ TEST_F(CliTest, PortsUnderThePortDirIgnoreTheMapAndSeeAHolder) {
         ASSERT_TRUE(holder.waitForReadyRead(5000)) << holder.readAllStandardError().toStdString();
         ASSERT_EQ(holder.readAllStandardOutput(), "HELD\n");
         const QString state = QString(h.state).replace("%1", QString::number(holder.processId()));
-        EXPECT_EQ(portLines(run({"ports"}, dir).out).value(0),
+        EXPECT_EQ(portLines(run({"ports", "--probe"}, dir).out).value(0),
                   QString::fromUtf8("COM1: %1/COM1 (ZB40_PORT_DIR): ").arg(dir) + state);
+        const QString unprobed = QString(h.stateUnprobed).replace("%1", QString::number(holder.processId()));
+        EXPECT_EQ(portLines(run({"ports"}, dir).out).value(0),
+                  QString::fromUtf8("COM1: %1/COM1 (ZB40_PORT_DIR): ").arg(dir) + unprobed);
         holder.closeWriteChannel();
         EXPECT_TRUE(holder.waitForFinished(5000));
     }
     // Looking left the port as it was: the module is still reachable and free.
-    EXPECT_EQ(portLines(run({"ports"}, dir).out).value(0), expected.value(0));
+    EXPECT_EQ(portLines(run({"ports", "--probe"}, dir).out).value(0), expected.value(0));
 }
 
 TEST_F(CliTest, PortsFollowTheMapAndNameWhatTheySkip) {
@@ -461,7 +469,7 @@ TEST_F(CliTest, PortsFollowTheMapAndNameWhatTheySkip) {
     EXPECT_EQ(o.exit, 0);
     const QStringList lines = portLines(o.out);
     ASSERT_EQ(lines.size(), 8);
-    EXPECT_EQ(lines[2], QString::fromUtf8("COM3: %1 (mapa portów): jest, wolny").arg(sim.slavePath()));
+    EXPECT_EQ(lines[2], QString::fromUtf8("COM3: %1 (mapa portów): jest").arg(sim.slavePath()));
     EXPECT_EQ(lines[3], QString::fromUtf8("COM4: /nonexistent/ttyUSB9 (mapa portów): nie ma takiego urządzenia"));
     EXPECT_TRUE(lines[4].startsWith("COM5: /dev/")) << lines[4].toStdString();
     EXPECT_FALSE(lines[4].contains(QString::fromUtf8("mapa portów")));
@@ -507,7 +515,7 @@ TEST_F(CliTest, MapWritesItsLineAndKeepsTheRestOfTheFile) {
     const QStringList lines = portLines(run({"ports"}).out);
     ASSERT_EQ(lines.size(), 8);
     EXPECT_EQ(lines[1], QString::fromUtf8("COM2: /dev/ttyACM0 (mapa portów): nie ma takiego urządzenia"));
-    EXPECT_TRUE(lines[2].startsWith(QString::fromUtf8("COM3: /dev/null (mapa portów): jest, "))) << lines[2].toStdString();
+    EXPECT_EQ(lines[2], QString::fromUtf8("COM3: /dev/null (mapa portów): jest")); // nothing opened
 
     // A map that is no plain file is neither read nor replaced.
     ASSERT_TRUE(map.remove());

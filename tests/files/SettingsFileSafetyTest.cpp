@@ -5,6 +5,7 @@
 #include "files/RegularFile.h"
 #include "files/SettingsFile.h"
 
+#include "FailingReads.h"
 #include "FifoWatchdog.h"
 #include "FileBytes.h"
 #include "FullDisk.h"
@@ -291,6 +292,44 @@ TEST_F(SettingsFileSafetyTest, AnythingButARegularFileIsRefusedWithoutWaitingAnd
         if (reader >= 0) ::close(reader);
     }
     if (socketFd >= 0) ::close(socketFd);
+}
+
+// A read the system refuses, at the start or part-way, is a load error with
+// the system's reason, never a short file of blank fields; only the end of
+// the file makes a reading short. A save that needs the old record back and
+// cannot read it changes nothing. (A file that ends before the record is
+// short: FileShorterThanTheRecordLoadsWhatItHoldsAsIncomplete.)
+TEST_F(SettingsFileSafetyTest, AReadThatFailsPartWayIsRefusedWithTheSystemsTextNeverLoadedAsShort) {
+    const QString file = path("default.dan");
+    const QByteArray record = recordBytes(unusualSettings());
+    writeAll(file, record);
+    struct Case {
+        std::int64_t goodBytes;
+        int error;
+    };
+    const Case cases[] = {
+        {0, EIO},         // nothing can be read
+        {1, EIO},         // one byte, then the disk fails
+        {200, ENOTCONN},  // a share dropped half-way
+        {403, EIO},       // all but the last byte
+        {100, EACCES},    // a locked range
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.goodBytes << " bytes, then error " << c.error);
+        FailingReads disk(c.goodBytes, c.error);
+        const zb40::platform::DiskReadsOverride failing(disk);
+        try {
+            const RecordReading reading = loadSettingsFile(file);
+            ADD_FAILURE() << "loaded, complete: " << reading.complete;
+        } catch (const SettingsFileError &e) {
+            EXPECT_EQ(e.operation(), SettingsFileError::Operation::Load);
+            EXPECT_FALSE(e.fileMissing());
+            EXPECT_EQ(e.message(), QString::fromUtf8("Nie można odczytać pliku ") + file + ": " + systemText(c.error));
+        }
+        // A save over the record reads the old one first, to put it back on a failure.
+        EXPECT_EQ(trySave(file, ModuleSettings{}).value_or("saved"), saveMessage(file, systemText(c.error)));
+        EXPECT_EQ(readAll(file), record);
+    }
 }
 
 // Every kind of thing a save or load refuses has its reason; a Windows device

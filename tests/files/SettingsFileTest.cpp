@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include "FileBytes.h"
 #include "UserFolders.h"
@@ -207,6 +206,35 @@ TEST_F(SettingsFileTest, DefaultFileAndDialogsStayBesideAWritableProgramAndMoveO
     EXPECT_FALSE(folderIsWritable(path("missing")));
 }
 
+// Writable means a file can be created there; finding out leaves nothing
+// behind. A portable copy keeps default.dan, porty.txt and the history beside
+// itself; a copy in a read-only folder (a write-protected stick) and an
+// installed one keep them in the user's folders.
+TEST_F(SettingsFileTest, APortableCopyKeepsItsFilesBesideItselfAndAReadOnlyOneInTheUsersFolders) {
+    QCoreApplication::setApplicationName("zb40-files-test");
+    const UserFolders user(path("user"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("stick/ZB40"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Program Files/ZB40"));
+    const QString stick = path("stick/ZB40");
+    const QString installed = path("Program Files/ZB40");
+    const QStringList install{path("Program Files")};
+    const QString userHistory = user.data("zb40-files-test") + "/kopie";
+
+    EXPECT_TRUE(folderIsWritable(stick));
+    EXPECT_EQ(QDir(stick).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    EXPECT_EQ(portableFilesFolder(stick, install, InstallMatch::Within), stick);
+    EXPECT_EQ(historyFolder(stick, install, InstallMatch::Within), stick + "/kopie");
+    EXPECT_EQ(portableFilesFolder(installed, install, InstallMatch::Within), "");
+    EXPECT_EQ(historyFolder(installed, install, InstallMatch::Within), userHistory);
+
+    UnwritablePath writeProtected(stick);
+    if (!writeProtected.ok()) GTEST_SKIP() << "cannot make a folder unwritable here";
+    EXPECT_FALSE(folderIsWritable(stick));
+    EXPECT_EQ(portableFilesFolder(stick, install, InstallMatch::Within), "");
+    EXPECT_EQ(historyFolder(stick, install, InstallMatch::Within), userHistory);
+    EXPECT_EQ(defaultSettingsFolder(stick, install, InstallMatch::Within), user.config("zb40-files-test"));
+}
+
 TEST_F(SettingsFileTest, ProgramInTheInstallFolderIsInstalledEvenWhereItsUserMayWriteThere) {
     QCoreApplication::setApplicationName("zb40-files-test");
     const UserFolders user(path("user"));
@@ -248,24 +276,53 @@ TEST_F(SettingsFileTest, ProgramInTheInstallFolderIsInstalledEvenWhereItsUserMay
     EXPECT_EQ(settingsDialogFolder(installFolder), user.documents());
 }
 
-// Windows' install folders come from the environment, the unset ones left
-// out and one folder named twice taken once; the build's own prefix last.
-TEST(WindowsInstallFolders, AreProgramFilesFromTheEnvironmentAndTheCompiledInPrefix) {
-    const std::map<std::string, QString> typical{{"ProgramFiles", "C:\\Program Files"},
-                                                 {"ProgramFiles(x86)", "C:\\Program Files (x86)"},
-                                                 {"ProgramW6432", "C:\\Program Files"}};
-    const auto from = [](const std::map<std::string, QString> &variables) {
-        return [&variables](const char *name) {
-            const auto it = variables.find(name);
-            return it == variables.end() ? QString() : it->second;
-        };
+// Windows' install folders are the Program Files folders the system names
+// (one named twice taken once, in any case of letters), then the build's own
+// prefix.
+TEST(WindowsInstallFolders, AreTheSystemsProgramFilesFoldersAndTheCompiledInPrefix) {
+    struct Case {
+        QStringList programFiles;
+        const char *compiledIn;
+        QStringList expected;
     };
-    EXPECT_EQ(windowsInstallFolders(from(typical), "C:/Program Files/zb40programator/bin"),
-              (QStringList{"C:\\Program Files", "C:\\Program Files (x86)", "C:/Program Files/zb40programator/bin"}));
-    const std::map<std::string, QString> none;
-    EXPECT_EQ(windowsInstallFolders(from(none), "D:/zb40/bin"), QStringList{"D:/zb40/bin"});
-    const std::map<std::string, QString> x86Only{{"ProgramFiles", "C:\\Program Files (x86)"}};
-    EXPECT_EQ(windowsInstallFolders(from(x86Only), ""), QStringList{"C:\\Program Files (x86)"});
+    const Case cases[] = {
+        {{"C:\\Program Files", "C:\\Program Files", "C:\\Program Files (x86)"},
+         "C:/Program Files/zb40programator/bin",
+         {"C:\\Program Files", "C:\\Program Files (x86)", "C:/Program Files/zb40programator/bin"}},
+        {{"D:\\Program Files", "d:\\program files", "D:\\Program Files (x86)"},
+         "",
+         {"D:\\Program Files", "D:\\Program Files (x86)"}},
+        {{}, "D:/zb40/bin", {"D:/zb40/bin"}},
+        {{"", "C:\\Program Files (x86)"}, "", {"C:\\Program Files (x86)"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.programFiles.join('|').toStdString());
+        EXPECT_EQ(windowsInstallFolders(c.programFiles, c.compiledIn), c.expected);
+    }
+}
+
+// Installed or portable, with Program Files where the system says it is, on
+// another drive than C: too: a copy under it is installed, one on C:\Program
+// Files then is not (a folder that merely looks so); a portable copy keeps
+// its history and port map beside itself.
+TEST(WindowsInstallFolders, ProgramFilesOnAnotherDriveDecidesWhatIsInstalled) {
+    const QStringList install = windowsInstallFolders({"D:\\Program Files", "D:\\Program Files (x86)"}, "");
+    struct Case {
+        const char *programFolder;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"D:\\Program Files\\ZB40", true},
+        {"d:/program files (x86)/ZB40/bin", true},
+        {"C:\\Program Files\\ZB40", false},
+        {"C:\\Program Files (x86)\\ZB40", false},
+        {"E:\\ZB40", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.programFolder);
+        EXPECT_EQ(isInstalledProgramFolder(QString::fromUtf8(c.programFolder), install, InstallMatch::Within),
+                  c.installed);
+    }
 }
 
 // On Windows a program anywhere under an install folder is installed; the

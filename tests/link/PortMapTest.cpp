@@ -285,17 +285,18 @@ TEST_F(PortMapFileTest, TheMapComesBeforeTheBuiltInRuleAndThePortDirBeforeTheMap
 }
 
 // On Windows port n is "COMn" unless the map names another port for it
-// ("3=COM14" for a USB adapter); ZB40_PORT_DIR comes first there too.
+// ("3=COM14" for a USB adapter), opened as "\\.\COMn"; ZB40_PORT_DIR comes
+// first there too.
 TEST_F(PortMapFileTest, OnWindowsAPortIsItsComNameUnlessTheMapSaysOtherwise) {
     PortMap map;
     map.devices[3] = "COM14";
     map.devices[5] = "\\\\.\\COM21";
     struct Case { unsigned n; const char *device; PortRule rule; };
     const Case cases[] = {
-        {1, "COM1", PortRule::Standard},
-        {3, "COM14", PortRule::Map},
+        {1, "\\\\.\\COM1", PortRule::Standard},
+        {3, "\\\\.\\COM14", PortRule::Map},
         {5, "\\\\.\\COM21", PortRule::Map},
-        {8, "COM8", PortRule::Standard},
+        {8, "\\\\.\\COM8", PortRule::Standard},
         {0, "", PortRule::None},
     };
     for (const Case &c : cases) {
@@ -306,6 +307,36 @@ TEST_F(PortMapFileTest, OnWindowsAPortIsItsComNameUnlessTheMapSaysOtherwise) {
     }
     qputenv("ZB40_PORT_DIR", "C:/porty");
     EXPECT_EQ(portDevice(3, map, PortMapSystem::Windows).device, "C:/porty/COM3");
+}
+
+// What a line of the map file makes the program open on Windows: the name
+// QSerialPort opens as a port whatever case the installer typed, a byte order
+// mark (Notepad's "UTF-8 with BOM") costing no line.
+TEST_F(PortMapFileTest, EachMapLineOpensTheDeviceWindowsKnowsByThatName) {
+    struct Case {
+        const char *file;
+        unsigned port;
+        const char *opened;
+        PortMapSystem system;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF" "1=COM14\r\n", 1, "\\\\.\\COM14", PortMapSystem::Windows},  // BOM
+        {"\xEF\xBB\xBF" "1=/dev/ttyUSB0\n", 1, "/dev/ttyUSB0", PortMapSystem::Posix},   // BOM
+        {"3=com14\n", 3, "\\\\.\\COM14", PortMapSystem::Windows},                    // lower case
+        {"3 = cOm7 \n", 3, "\\\\.\\COM7", PortMapSystem::Windows},                   // mixed case
+        {"5=\\\\.\\com21\n", 5, "\\\\.\\COM21", PortMapSystem::Windows},           // \\.\ in lower case
+        {"5=\\\\.\\COM3\n", 5, "\\\\.\\COM3", PortMapSystem::Windows},             // \\.\ as it should be
+        {"8=COM256\n", 8, "\\\\.\\COM256", PortMapSystem::Windows},
+        {"2=\\\\.\\BthModem0\n", 2, "\\\\.\\BthModem0", PortMapSystem::Windows},   // no port name: as written
+        {"# none for 4\n", 4, "\\\\.\\COM4", PortMapSystem::Windows},                // the standard rule
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeMap(c.file);
+        const PortMap map = readPortMap(c.system);
+        EXPECT_TRUE(map.problems.isEmpty()) << map.problems.join('\n').toStdString();
+        EXPECT_EQ(portDevice(c.port, map, c.system).device, QString::fromUtf8(c.opened));
+    }
 }
 
 TEST_F(PortMapFileTest, WritingALineCreatesTheFileOrKeepsWhatElseItHolds) {

@@ -4,6 +4,7 @@
 #include "platform/DiskWrites.h"
 #include "platform/FileReplacement.h"
 #include "platform/InstanceMarker.h"
+#include "platform/KnownFolders.h"
 #include "platform/NativeFile.h"
 #include "platform/PathNames.h"
 #include "platform/SystemError.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cctype>
 #include <iterator>
 #include <filesystem>
@@ -149,14 +152,21 @@ TEST(PathKinds, WhatAPathNames) {
         {folder.file("brak/plik.dan"), PathKind::Missing},
         {"", PathKind::Missing},
 #ifdef _WIN32
-        // The reserved names are the devices in any folder, with any extension, in any case.
+        // The names the system takes for devices, as it says (GetFullPathNameW
+        // gives "\\.\<device>"); these are devices on every Windows.
         {"NUL", PathKind::Device},
         {"CON", PathKind::Device},
-        {folder.file("NUL.dan"), PathKind::Device},
-        {folder.file("con"), PathKind::Device},
-        {folder.file("Com1.dan"), PathKind::Device},
-        {folder.file("lpt9"), PathKind::Device},
-        {folder.file("nul .txt"), PathKind::Device},
+        {"nul", PathKind::Device},
+        {"CONIN$", PathKind::Device},
+        {"CONOUT$", PathKind::Device},
+        {"COM1", PathKind::Device},
+        {"lpt9", PathKind::Device},
+        {"\\\\.\\NUL", PathKind::Device},
+        // Names like a device's that are none.
+        {folder.file("NULL.dan"), PathKind::Missing},
+        {folder.file("CONFIG.dan"), PathKind::Missing},
+        {folder.file("COM10.dan"), PathKind::Missing},
+        {folder.file("x.nul"), PathKind::Missing},
 #else
         {"/dev/null", PathKind::CharacterDevice},
         // On POSIX systems these are ordinary names.
@@ -175,62 +185,6 @@ TEST(PathKinds, WhatAPathNames) {
         EXPECT_EQ(int(pathKind(c.path)), int(c.kind));
     }
     EXPECT_EQ(pathState(folder.file("plik.dan")).size, 3);
-}
-
-TEST(PathKinds, ReservedDeviceNamesOfWindows) {
-    struct Case {
-        const char *path;
-        bool reserved;
-    };
-    const Case cases[] = {
-        {"NUL", true},          {"nul", true},           {"NUL.dan", true},        {"con", true},
-        {"Con.txt.dan", true},  {"PRN", true},           {"aux.log", true},        {"COM1", true},
-        {"com9.dan", true},     {"LPT1", true},          {"lpt9.x", true},         {"nul .txt", true},
-        {"C:\\Dane\\NUL", true}, {"C:/Dane/con.dan", true}, {"dir\\sub/AUX", true},
-        {"COM0", false},        {"COM10", false},        {"LPT", false},           {"NULL", false},
-        {"CONFIG.dan", false},  {"konsola.dan", false},  {"x.nul", false},         {"NUL\\plik.dan", false},
-        {"", false},            {"C:\\Dane\\", false},   {".nul.dan.abc123", false},
-    };
-    for (const Case &c : cases) EXPECT_EQ(isReservedDeviceName(c.path), c.reserved) << c.path;
-}
-
-// Every spelling of a reserved name counts, and any other letter, digit or
-// dot-free neighbour makes an ordinary name of it.
-TEST(PathKinds, EverySpellingOfAReservedNameAndNoNeighbourOfOne) {
-    std::vector<std::string> stems = {"CON", "PRN", "AUX", "NUL"};
-    for (char n = '1'; n <= '9'; ++n) {
-        stems.push_back(std::string("COM") + n);
-        stems.push_back(std::string("LPT") + n);
-    }
-    const std::string extensions[] = {"", ".dan", ".txt.dan", ".", " .x", "  .dan"};
-    const std::string folders[] = {"", "C:\\Dane\\", "C:/Dokumenty/Łódź/", "..\\"};
-    std::mt19937 random(20261216);
-    int checked = 0;
-    for (const std::string &stem : stems) {
-        for (unsigned cases = 0; cases < (1u << stem.size()); ++cases) {
-            std::string spelled = stem;
-            for (std::size_t i = 0; i < spelled.size(); ++i)
-                if ((cases >> i) & 1u) spelled[i] = char(std::tolower(static_cast<unsigned char>(spelled[i])));
-            for (const std::string &extension : extensions) {
-                const std::string path = folders[random() % std::size(folders)] + spelled + extension;
-                EXPECT_TRUE(isReservedDeviceName(path)) << path;
-                ++checked;
-            }
-        }
-        // One more character anywhere in the stem, or one less, and it is an ordinary name.
-        const std::string extra = "A0_9zż";
-        for (std::size_t at = 0; at <= stem.size(); ++at) {
-            for (const char c : extra) {
-                const std::string longer = stem.substr(0, at) + c + stem.substr(at);
-                EXPECT_FALSE(isReservedDeviceName(longer + ".dan")) << longer;
-            }
-            if (at < stem.size()) {
-                const std::string shorter = stem.substr(0, at) + stem.substr(at + 1);
-                EXPECT_FALSE(isReservedDeviceName(shorter)) << shorter;
-            }
-        }
-    }
-    EXPECT_GT(checked, 1000);
 }
 
 TEST(PathKinds, AnOpenHandleTellsWhatItIs) {
@@ -509,6 +463,179 @@ TEST(Reasons, TheSystemsOwnNumberAndTextForEachFailure) {
     EXPECT_EQ(readFile(folder.file("stary.dan")), "stary");
 }
 
+#ifdef _WIN32
+// ---------------------------------------------------------------------------
+// Windows as an installer's laptop has it.
+
+// Starts this program again as a holder of `path`: it opens the file without
+// sharing it, creates `ready` once it holds it, and lets go after
+// `milliseconds`. The process handle; the holder holds the file on return.
+HANDLE startHolder(const std::string &path, int milliseconds, const std::string &ready) {
+    std::wstring command = L"\"" + wideText(gSelf) + L"\" --hold-file \"" + wideText(path) + L"\" " +
+                           std::to_wstring(milliseconds) + L" \"" + wideText(ready) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return nullptr;
+    ::CloseHandle(process.hThread);
+    // Up to 30 s for the holder to start (a first start of Wine is slow).
+    for (int i = 0; i < 3000 && !fs::exists(pathOf(ready)); ++i) {
+        if (::WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0) break; // ended early
+    }
+    return process.hProcess;
+}
+
+int holdFile(const std::string &path, int milliseconds, const std::string &ready) {
+    const HANDLE file = ::CreateFileW(widePath(path).c_str(), GENERIC_READ, 0 /* no sharing */, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 3;
+    writeFile(ready, "");
+    ::Sleep(DWORD(milliseconds));
+    ::CloseHandle(file);
+    return 0;
+}
+
+// A file that another program holds without sharing it (a scanner, the
+// indexer, OneDrive): held for a moment, a save waits and goes through, by
+// either route; held for longer, the save fails once, with the system's
+// reason, and the old file stays whole with nothing beside it.
+TEST(WindowsFiles, AFileHeldByAnotherProgramIsWaitedForUpToTwoSeconds) {
+    struct Case {
+        const char *route;
+        int heldMilliseconds;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"replacement", 500, true},
+        {"in place", 500, true},
+        {"replacement", 5000, false},
+        {"in place", 5000, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.route) + ", held " + std::to_string(c.heldMilliseconds) + " ms");
+        Folder folder;
+        Folder signals;
+        const std::string target = folder.file("ustawienia.dan");
+        writeFile(target, "stara zawartość");
+        const HANDLE holder = startHolder(target, c.heldMilliseconds, signals.file("trzyma"));
+        ASSERT_NE(holder, nullptr);
+        ASSERT_TRUE(fs::exists(pathOf(signals.file("trzyma")))) << "the holder never held the file";
+        const ULONGLONG started = ::GetTickCount64();
+        int error = 0;
+        try {
+            if (std::string(c.route) == "replacement") {
+                FileReplacement replacement(target);
+                replacement.takeOverFrom(pathState(target));
+                replacement.commit("nowa", 4);
+            } else {
+                FileHandle file = FileHandle::open(target, Access::ReadWrite);
+                writeAllAndSync(file, "NOWA", 4, 0);
+            }
+        } catch (const SystemFailure &failure) {
+            error = failure.code();
+        }
+        const ULONGLONG waited = ::GetTickCount64() - started;
+        ::WaitForSingleObject(holder, INFINITE);
+        ::CloseHandle(holder);
+        if (c.saved) {
+            EXPECT_EQ(error, 0) << systemErrorText(error);
+            EXPECT_EQ(readFile(target), std::string(c.route) == "replacement" ? "nowa" : "NOWAa zawartość");
+        } else {
+            // ERROR_SHARING_VIOLATION; ReplaceFileW says ERROR_UNABLE_TO_REMOVE_REPLACED.
+            EXPECT_TRUE(error == 32 || (error == 1175 && std::string(c.route) == "replacement"))
+                << error << ": " << systemErrorText(error);
+            EXPECT_GE(waited, 1900u);                       // it waited before it gave up
+            EXPECT_EQ(readFile(target), "stara zawartość");
+        }
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"ustawienia.dan"});
+    }
+}
+
+// "D:plik.dan" names a file in the current folder of drive D:. Its new file
+// is made beside it there, never as a stream of another file ("D:" + ":…").
+TEST(WindowsFiles, ADriveRelativeTargetIsSavedInThatDrivesCurrentFolder) {
+    Folder folder;
+    const std::wstring wide = widePath(folder.path()); // \\?\X:\...
+    ASSERT_EQ(wide.rfind(L"\\\\?\\", 0), 0u);
+    const std::string drive = std::string(1, char(wide[4])) + ":";
+    wchar_t previous[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(::SetCurrentDirectoryW(wideText(folder.path()).c_str()));
+    const std::string target = drive + "plik.dan";
+    int error = 0;
+    try {
+        FileReplacement(target).commit("pierwsza", 8);
+        FileReplacement replacement(target);
+        replacement.takeOverFrom(pathState(target));
+        replacement.commit("druga", 5);
+    } catch (const SystemFailure &failure) {
+        error = failure.code();
+    }
+    ::SetCurrentDirectoryW(previous);
+    EXPECT_EQ(error, 0) << systemErrorText(error);
+    EXPECT_EQ(readFile(folder.file("plik.dan")), "druga");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"plik.dan"});
+}
+
+// The console of a console program goes away in the middle of a write (its
+// window closed, a logoff): the system sends CTRL_CLOSE_EVENT, as it does,
+// by starting the system's console control routine in the process. The
+// program takes it as a second Ctrl+C, stops after the character under way,
+// writes its .wynik and ends, well before the system would end it.
+TEST(WindowsConsole, ClosingTheConsoleMidWriteLetsTheWriteEndWithItsResult) {
+    Folder folder;
+    std::string self = gSelf;
+    const std::string standIn = self.substr(0, self.find_last_of("/\\") + 1) + "console_close_stand_in.exe";
+    std::wstring command = L"\"" + wideText(standIn) + L"\" \"" + wideText(folder.path()) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                 &process))
+        << standIn;
+    ::CloseHandle(process.hThread);
+    for (int i = 0; i < 3000 && !fs::exists(pathOf(folder.file("rozpoczety"))); ++i)
+        if (::WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0) break;
+    ASSERT_TRUE(fs::exists(pathOf(folder.file("rozpoczety")))) << "the stand-in did not start its write";
+    ::Sleep(300); // some characters into the write
+
+    // What the console does when its window is closed.
+    using Routine = LPTHREAD_START_ROUTINE;
+    const auto ctrlRoutine =
+        reinterpret_cast<Routine>(reinterpret_cast<void *>(::GetProcAddress(::GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine")));
+    ASSERT_NE(ctrlRoutine, nullptr);
+    const ULONGLONG closed = ::GetTickCount64();
+    const HANDLE thread = ::CreateRemoteThread(process.hProcess, nullptr, 0, ctrlRoutine,
+                                               reinterpret_cast<void *>(std::uintptr_t(CTRL_CLOSE_EVENT)), 0, nullptr);
+    ASSERT_NE(thread, nullptr) << ::GetLastError();
+    ::CloseHandle(thread);
+
+    const DWORD waited = ::WaitForSingleObject(process.hProcess, 20000);
+    const ULONGLONG ended = ::GetTickCount64();
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    if (waited != WAIT_OBJECT_0) ::TerminateProcess(process.hProcess, 99);
+    ::CloseHandle(process.hProcess);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the stand-in did not end";
+    (void)status; // the system may end it once its handler has returned
+    const std::string result = readFile(folder.file("zapis.wynik"));
+    EXPECT_EQ(result.rfind("przerwany po znaku ", 0), 0u) << result;
+    const int character = std::atoi(result.c_str() + std::string("przerwany po znaku ").size());
+    EXPECT_GT(character, 0);
+    EXPECT_LT(character, 261);
+    // Stopped, wrote its result (1 s) and ended, before the handler's 4.5 s.
+    EXPECT_LT(ended - closed, 4000u) << "ended no sooner than the system would have ended it";
+}
+
+// Program Files comes from the system's known folders, each an existing folder.
+TEST(WindowsFiles, ProgramFilesIsWhereTheSystemSaysItIs) {
+    const std::vector<std::string> folders = programFilesFolders();
+    ASSERT_FALSE(folders.empty());
+    for (const std::string &folder : folders) EXPECT_EQ(int(pathKind(folder)), int(PathKind::Folder)) << folder;
+}
+#endif
+
 // ---------------------------------------------------------------------------
 // The single-instance marker, seen from a second process.
 
@@ -601,6 +728,9 @@ int main(int argc, char **argv) {
     gSelf = argv[0];
     if (argc == 3 && std::string(argv[1]) == "--take-marker") return takeMarker(argv[2], false);
     if (argc == 3 && std::string(argv[1]) == "--take-marker-and-end") return takeMarker(argv[2], true);
+#ifdef _WIN32
+    if (argc == 5 && std::string(argv[1]) == "--hold-file") return holdFile(argv[2], std::stoi(argv[3]), argv[4]);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
