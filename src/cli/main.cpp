@@ -1,12 +1,19 @@
 // zb40ctl: the ZB40 programmer on the command line, beside the window.
 #include "cli/CommandLine.h"
+#include "cli/Commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <memory>
+
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    // A PDF needs fonts (Qt Gui), without any window: the offscreen platform.
+    const bool fonts = zb40::cli::commandNeedsFonts(argc, argv);
+    if (fonts && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app(fonts ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     // The window's name: the same settings folder (port map, default.dan).
     QCoreApplication::setApplicationName(QStringLiteral("zb40-programator"));
     // Qt's own texts (the system's reasons in file messages) in Polish.
