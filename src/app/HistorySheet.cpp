@@ -45,7 +45,7 @@ void showEntrySheet(QDialog *dialog, const HistoryEntry *entry, const QString &f
     previewSheet(
         dialog, folder,
         [&](bool showPins) {
-            return settingsSheet(settings, frameSheetRequest(frame, historyOrigin(shown, true), showPins));
+            return settingsSheet(settings, historySheetRequest(frame, shown, true, showPins));
         },
         true);
 }

@@ -38,7 +38,7 @@ QString askForPdf(QWidget *parent, const QString &folder) {
 void previewSheet(QWidget *parent, const QString &folder, const std::function<SettingsSheet(bool)> &build,
                   bool offerPins) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 15, 18, 15),
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                                       QPageLayout::Millimeter));
     printer.setDocName(QString::fromUtf8(kSheetTitle.data(), qsizetype(kSheetTitle.size())));
     QPrintPreviewDialog preview(&printer, parent);

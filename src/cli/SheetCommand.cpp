@@ -54,8 +54,8 @@ SheetSettings sheetSettings(const SettingsSource &source, Console &console, cons
     const QByteArray frame = readFileStart(source.path, kFrameLength).bytes;
     const std::optional<HistoryEntry> entry = historyEntryOf(source.path);
     const bool written = source.path.endsWith(QLatin1String(".zapis"), Qt::CaseInsensitive);
-    const QString origin = entry ? historyOrigin(*entry, written) : frameFileOrigin(source.path);
-    return {settings, frameSheetRequest(frame, origin, withPins)};
+    if (entry) return {settings, historySheetRequest(frame, *entry, written, withPins)};
+    return {settings, frameSheetRequest(frame, frameFileOrigin(source.path), withPins)};
 }
 
 } // namespace

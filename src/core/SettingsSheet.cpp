@@ -92,6 +92,7 @@ SettingsSheet settingsSheet(const ModuleSettings &settings, const SheetRequest &
     SettingsSheet sheet;
     sheet.title = std::string(kSheetTitle);
     if (!request.origin.empty()) sheet.header.push_back({std::string(kSheetOrigin), request.origin});
+    if (!request.outcome.empty()) sheet.header.push_back({std::string(kSheetOutcome), request.outcome});
     if (!request.moduleVersion.empty())
         sheet.header.push_back({std::string(kSheetModuleVersion), request.moduleVersion});
     if (!request.printedAt.empty()) sheet.header.push_back({std::string(kSheetPrintedAt), request.printedAt});

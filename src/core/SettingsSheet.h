@@ -47,6 +47,7 @@ struct SheetPins {
 
 struct SheetRequest {
     std::string origin;                 // where the settings come from (a whole sentence's value)
+    std::string outcome;                // a write's outcome, for settings from the history; else empty
     std::string moduleVersion;          // the module's software version; empty when unknown
     std::string printedAt;              // the date and time of printing
     std::optional<SheetPins> pins;
@@ -55,7 +56,7 @@ struct SheetRequest {
 
 struct SettingsSheet {
     std::string title;
-    std::vector<SheetLine> header;       // origin, module version, date printed
+    std::vector<SheetLine> header;       // origin, outcome, module version, date printed
     std::vector<SheetSection> sections;  // the window's groups, the event codes' group excepted
     std::string eventsCaption;           // the event codes' group
     std::vector<std::string> eventHeadings; // the table's column headings
@@ -66,6 +67,7 @@ struct SettingsSheet {
 
 // Labels of the header.
 inline constexpr std::string_view kSheetOrigin = "Źródło ustawień";
+inline constexpr std::string_view kSheetOutcome = "Wynik programowania";
 inline constexpr std::string_view kSheetModuleVersion = "Wersja oprogramowania modułu";
 inline constexpr std::string_view kSheetPrintedAt = "Data wydruku";
 

@@ -24,7 +24,7 @@ QString shown(const std::string &text) {
 
 QString lineHtml(const SheetLine &line) {
     const bool colon = !line.label.empty() && line.label.back() == ':';
-    return QStringLiteral("<tr><td width=\"260\">%1%2</td><td>%3</td></tr>\n")
+    return QStringLiteral("<tr><td width=\"38%\">%1%2</td><td>%3</td></tr>\n")
         .arg(shown(line.label), colon ? QString() : QStringLiteral(":"), shown(line.value));
 }
 
@@ -44,7 +44,7 @@ QString sheetPageHtml(const SettingsSheet &sheet, int page) {
         "p.blank { margin-top: 14pt; }"
         "</style></head><body>\n");
     if (page == 0) {
-        html += QStringLiteral("<h1>%1</h1>\n<table>\n").arg(shown(sheet.title));
+        html += QStringLiteral("<h1>%1</h1>\n<table width=\"100%\">\n").arg(shown(sheet.title));
         for (const SheetLine &line : sheet.header) html += lineHtml(line);
         html += QStringLiteral("</table>\n");
         for (const SheetSection &section : sheet.sections) {
@@ -79,7 +79,10 @@ QString sheetPageHtml(const SettingsSheet &sheet, int page) {
 std::unique_ptr<QTextDocument> sheetPageDocument(const SettingsSheet &sheet, int page, QPagedPaintDevice &device) {
     auto document = std::make_unique<QTextDocument>();
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(9.5);
+    font.setPointSizeF(9);
+    // No ligatures ("fi" as one glyph): the PDF's text is searched and copied
+    // letter by letter.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     document->setDefaultFont(font);
     // Fonts measured at the device's resolution, so the page holds what it shows.
     document->documentLayout()->setPaintDevice(&device);

@@ -21,10 +21,21 @@ QString moduleOrigin(const QString &portName) {
     return QStringLiteral("moduł na porcie %1").arg(portName);
 }
 
-QString historyOrigin(const HistoryEntry &entry, bool written) {
-    return QStringLiteral("wpis historii programowania z %1, port %2, wynik: %3; %4")
-        .arg(entry.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry.port, writeEndText(entry.end),
-             written ? QStringLiteral("ramka wysłana do modułu") : QStringLiteral("stan sprzed programowania"));
+QString historyOrigin(const HistoryEntry &entry) {
+    return QStringLiteral("wpis historii programowania z %1, port %2")
+        .arg(entry.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry.port);
+}
+
+QString historyOutcome(const HistoryEntry &entry, bool written) {
+    return QStringLiteral("%1 (karta pokazuje %2)")
+        .arg(writeEndText(entry.end),
+             written ? QStringLiteral("ramkę wysłaną do modułu") : QStringLiteral("stan sprzed programowania"));
+}
+
+SheetRequest historySheetRequest(const QByteArray &frame, const HistoryEntry &entry, bool written, bool showPins) {
+    SheetRequest request = frameSheetRequest(frame, historyOrigin(entry), showPins);
+    request.outcome = historyOutcome(entry, written).toStdString();
+    return request;
 }
 
 SheetRequest frameSheetRequest(const QByteArray &frame, const QString &origin, bool showPins) {

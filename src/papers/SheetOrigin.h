@@ -17,11 +17,15 @@ QString settingsFileOrigin(const QString &path);
 QString frameFileOrigin(const QString &path);
 // "moduł na porcie COM3"
 QString moduleOrigin(const QString &portName);
-// "wpis historii programowania z 2026-12-16 10:15:02, port COM3, wynik:
-// zweryfikowany; ramka wysłana do modułu" (or "; stan sprzed programowania")
-QString historyOrigin(const HistoryEntry &entry, bool written);
+// "wpis historii programowania z 2026-12-16 10:15:02, port COM3"
+QString historyOrigin(const HistoryEntry &entry);
+// "zweryfikowany (karta pokazuje ramkę wysłaną do modułu)", or "… stan sprzed
+// programowania)" for the frame read before the write.
+QString historyOutcome(const HistoryEntry &entry, bool written);
 
 // A request for a sheet of `frame` (a whole module frame): its version and PINs.
 SheetRequest frameSheetRequest(const QByteArray &frame, const QString &origin, bool showPins);
+// The same for a history entry's frame, with the write's outcome.
+SheetRequest historySheetRequest(const QByteArray &frame, const HistoryEntry &entry, bool written, bool showPins);
 
 } // namespace zb40

@@ -23,7 +23,7 @@ QByteArray sheetPdf(const SettingsSheet &sheet) {
         writer.setCreator(QStringLiteral("Osterny programator modułów ZB40"));
         writer.setResolution(300);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter));
+                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
         paintSheet(sheet, writer);
     }
     return bytes;
