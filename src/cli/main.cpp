@@ -7,12 +7,19 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char **argv) {
     // A PDF needs fonts (Qt Gui), without any window: the offscreen platform.
     const bool fonts = zb40::cli::commandNeedsFonts(argc, argv);
     if (fonts && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt Gui's own notes (a missing runtime folder, the offscreen platform's
+    // limits) are no business of the command's user: its output stays its own.
+    if (fonts)
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(message));
+        });
     const std::unique_ptr<QCoreApplication> app(fonts ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     // The window's name: the same settings folder (port map, default.dan).
     QCoreApplication::setApplicationName(QStringLiteral("zb40-programator"));

@@ -27,9 +27,9 @@ QString historyOrigin(const HistoryEntry &entry) {
 }
 
 QString historyOutcome(const HistoryEntry &entry, bool written) {
-    return QStringLiteral("%1 (karta pokazuje %2)")
+    return QStringLiteral("%1 (karta: %2)")
         .arg(writeEndText(entry.end),
-             written ? QStringLiteral("ramkę wysłaną do modułu") : QStringLiteral("stan sprzed programowania"));
+             written ? QStringLiteral("ramka wysłana do modułu") : QStringLiteral("stan sprzed programowania"));
 }
 
 SheetRequest historySheetRequest(const QByteArray &frame, const HistoryEntry &entry, bool written, bool showPins) {

@@ -19,7 +19,7 @@ QString frameFileOrigin(const QString &path);
 QString moduleOrigin(const QString &portName);
 // "wpis historii programowania z 2026-12-16 10:15:02, port COM3"
 QString historyOrigin(const HistoryEntry &entry);
-// "zweryfikowany (karta pokazuje ramkę wysłaną do modułu)", or "… stan sprzed
+// "zweryfikowany (karta: ramka wysłana do modułu)", or "… stan sprzed
 // programowania)" for the frame read before the write.
 QString historyOutcome(const HistoryEntry &entry, bool written);
 
