@@ -13,7 +13,10 @@
 int main(int argc, char **argv) {
     // A PDF needs fonts (Qt Gui), without any window: the offscreen platform.
     const bool fonts = zb40::cli::commandNeedsFonts(argc, argv);
+#ifndef Q_OS_WIN
+    // (Windows' own platform plugin opens no window for this either.)
     if (fonts && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     // Qt Gui's own notes (a missing runtime folder, the offscreen platform's
     // limits) are no business of the command's user: its output stays its own.
     if (fonts)
