@@ -24,3 +24,6 @@ echo "== zb40ctl program against the module simulator (a process per module) =="
 
 echo "== frame write loop alone (link layer) =="
 "$build/bench/bench_write"
+
+echo "== zb40ctl sheet against zb40ctl show (whole processes, same file) =="
+"$root/bench/sheet_vs_show.sh" "$runs"

@@ -83,7 +83,7 @@ compile_one() {
   local -a defines=()
   mapfile -t defines <"$work/defines/$key"
   if "$cxx" -std=c++20 -fsyntax-only -I src -I tools/zb40sim \
-      -I "$qt" -I "$qt/QtCore" -I "$qt/QtGui" -I "$qt/QtWidgets" -I "$qt/QtSerialPort" -I "$qt/QtTest" \
+      -I "$qt" -I "$qt/QtCore" -I "$qt/QtGui" -I "$qt/QtWidgets" -I "$qt/QtSerialPort" -I "$qt/QtPrintSupport" -I "$qt/QtTest" \
       "${defines[@]}" "$source" >"$work/$key.log" 2>&1; then
     echo ok >"$work/$key.result"
   else

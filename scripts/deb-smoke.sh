@@ -14,7 +14,7 @@ set -euo pipefail
 
 readonly app=zb40-programator
 readonly cli=zb40ctl
-readonly expected_depends=(libqt6core6 libqt6widgets6 libqt6serialport6
+readonly expected_depends=(libqt6core6 libqt6widgets6 libqt6serialport6 libqt6printsupport6
                            qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core)
 readonly icon_sizes=(16 32 48 64 128 256)
 

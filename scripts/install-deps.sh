@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils openbox wmctrl
   dbus-daemon libglib2.0-bin at-spi2-core
   dpkg-dev file desktop-file-utils python3
+  poppler-utils
   g++-mingw-w64-x86-64-posix wine64
 )
 # Optional extras (fuzzers, screenshots): asked for with ZB40_EXTRA_PACKAGES=1.

@@ -24,6 +24,14 @@ foreach(program IN LISTS ZB40_PROGRAMS)
           COMPONENT ${ZB40_INSTALL_COMPONENT})
 endforeach()
 
+# The installer's guide (also built into the program, behind F1), beside it.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/instrukcja-instalatora.md
+              ${PROJECT_SOURCE_DIR}/docs/main-window.png
+              ${PROJECT_SOURCE_DIR}/docs/history-dialog.png
+              ${PROJECT_SOURCE_DIR}/docs/settings-sheet.png
+        DESTINATION instrukcja
+        COMPONENT ${ZB40_INSTALL_COMPONENT})
+
 # default.dan of the window's design defaults, for the portable copy only.
 add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/default.dan

@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandler.h"
 #include "app/MessageBoxes.h"
+#include "app/SheetWindow.h"
 #include "app/TForm1.h"
 #include "core/ConversionError.h"
 #include "core/ParameterFrame.h"
@@ -193,6 +194,7 @@ void HistoryDialog::build() {
     setTabOrder(ButtonZapiszJako, ButtonPrzywroc);
     setTabOrder(ButtonPrzywroc, ButtonOtworzFolder);
     setTabOrder(ButtonOtworzFolder, ButtonZamknij);
+    addHistorySheetButton(this, buttons, ButtonZapiszJako, [this] { return chosenEntry(); }, window_->settingsDialogFolder());
 
     connect(Filtr, &QLineEdit::textChanged, this, guarded([this] { showFilter(); }));
     connect(Lista, &QTreeWidget::currentItemChanged, this, guarded([this](QTreeWidgetItem *item, QTreeWidgetItem *) {

@@ -1,6 +1,7 @@
 // Construction of the main window: the design state of every control, the
 // left and middle columns, the tab order, and the start-up reaction.
 #include "app/TForm1.h"
+#include "app/SheetWindow.h"
 
 #include "app/MessageBoxes.h"
 #include "app/WindowLook.h"
@@ -59,6 +60,7 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent) : QMainWindow(pare
     applySettings(ModuleSettings{}, SettingsScope::Everything);
     connectReactions();
     connectSerialLink();
+    addSheetControls(*this);
     FormCreate();
 }
 

@@ -17,6 +17,7 @@ const Command kCommands[] = {
     {"read", "read -p N -o PLIK.dan", "odczyt modułu do pliku ustawień (\"Odczytaj\")", readHelp, runRead},
     {"program", "program -p N PLIK.dan", "programowanie modułu z pliku (\"Programuj\")", programHelp, runProgram},
     {"restore", "restore KOPIA -p N", "zapis kopii zapasowej z powrotem do modułu", restoreHelp, runRestore},
+    {"sheet", "sheet ŹRÓDŁO -o PLIK.pdf", "karta ustawień modułu do druku (PDF)", sheetHelp, runSheet},
     {"history", "history [--json]", "historia programowania modułów, od najnowszego zapisu", historyHelp, runHistory},
 };
 

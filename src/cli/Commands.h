@@ -25,6 +25,11 @@ int runProgram(const Command &self, const QStringList &arguments, Console &conso
 QString restoreHelp();
 int runRestore(const Command &self, const QStringList &arguments, Console &console);
 
+QString sheetHelp();
+int runSheet(const Command &self, const QStringList &arguments, Console &console);
+// Whether the command line's command lays out text (a PDF): it needs Qt Gui's fonts.
+bool commandNeedsFonts(int argc, char **argv);
+
 QString historyHelp();
 int runHistory(const Command &self, const QStringList &arguments, Console &console);
 

@@ -301,9 +301,10 @@ TEST_F(HistoryWindowTest, ListAndChangesAreReadByTheirShownTextsAndTheKeyboardRe
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         walked << QApplication::focusWidget();
     }
+    QWidget *sheet = d->findChild<QWidget *>("ButtonKarta"); // "Karta ustawień…"
     const QList<QWidget *> expected{d->Filtr,      d->Lista,          d->Zmiany,         d->StanPo,
-                                    d->ButtonWczytaj, d->ButtonZapiszJako, d->ButtonPrzywroc, d->ButtonOtworzFolder,
-                                    d->ButtonZamknij, d->Filtr};
+                                    d->ButtonWczytaj, d->ButtonZapiszJako, sheet, d->ButtonPrzywroc,
+                                    d->ButtonOtworzFolder, d->ButtonZamknij};
     QStringList walkedNames, expectedNames;
     for (QWidget *x : walked) walkedNames << (x ? x->objectName() : "(none)");
     for (QWidget *x : expected) expectedNames << x->objectName();

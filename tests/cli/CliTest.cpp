@@ -181,7 +181,7 @@ TEST_F(CliTest, BadInputGivesItsMessageAndExitStatus) {
         {"bad short option", {"diff", "-x", good, good}, 2,
          "zb40ctl: diff: nieznana opcja \"-x\" (pomoc: zb40ctl diff --help)\n"},
         {"unknown command", {"odczytaj"}, 2,
-         "zb40ctl: nieznane polecenie \"odczytaj\"; polecenia: ports, show, diff, read, program, restore, history (pomoc: "
+         "zb40ctl: nieznane polecenie \"odczytaj\"; polecenia: ports, show, diff, read, program, restore, sheet, history (pomoc: "
          "zb40ctl --help)\n"},
         {"no command", {}, 2, "zb40ctl: nie podano polecenia (pomoc: zb40ctl --help)\n"},
         {"option before the command", {"--json", "show", good}, 2,

@@ -6,8 +6,9 @@ The layers (docs/architecture.md), lowest first:
   platform  standard C++ and the system's own headers; no Qt
   files     core, platform; Qt Core
   link      core, platform; Qt Core and Qt Serial Port
-  app       core, files, link, platform; Qt Widgets and Gui as well
-  cli       core, files, link, platform; Qt Core and Qt Serial Port
+  papers    core, files, platform; Qt Core and Qt Gui
+  app       core, files, link, papers, platform; Qt Widgets, Gui, Print Support
+  cli       core, files, link, papers, platform; Qt Core, Gui, Serial Port
 The system's headers (<unistd.h>, <fcntl.h>, <sys/...>, <poll.h>,
 <linux/...>, <signal.h>, <windows.h>) belong to the platform layer alone.
 A "<QName>" include is looked up in the Qt header folders to find its module.
@@ -22,8 +23,10 @@ LAYERS = {
     "platform": (set(), set()),
     "files": ({"core", "platform"}, {"QtCore"}),
     "link": ({"core", "platform"}, {"QtCore", "QtSerialPort"}),
-    "app": ({"core", "files", "link", "platform"}, {"QtCore", "QtGui", "QtWidgets", "QtSerialPort"}),
-    "cli": ({"core", "files", "link", "platform"}, {"QtCore", "QtSerialPort"}),
+    "papers": ({"core", "files", "platform"}, {"QtCore", "QtGui"}),
+    "app": ({"core", "files", "link", "papers", "platform"},
+            {"QtCore", "QtGui", "QtWidgets", "QtSerialPort", "QtPrintSupport"}),
+    "cli": ({"core", "files", "link", "papers", "platform"}, {"QtCore", "QtGui", "QtSerialPort"}),
 }
 SYSTEM_LAYER = "platform"
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

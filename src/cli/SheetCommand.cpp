@@ -1,0 +1,103 @@
+// sheet: the settings sheet of a file, a history entry or a module, as a PDF.
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/ExitCodes.h"
+#include "cli/ModuleSession.h"
+#include "cli/SettingsSource.h"
+#include "core/ParameterFrame.h"
+#include "core/SettingsAfterRead.h"
+#include "files/ModuleBackups.h"
+#include "files/ProgrammingHistory.h"
+#include "files/WholeFile.h"
+#include "papers/SheetDocument.h"
+#include "papers/SheetOrigin.h"
+#include "papers/SheetPdf.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace zb40::cli {
+
+namespace {
+
+// The history entry whose file `path` is, found in the path's folder.
+std::optional<HistoryEntry> historyEntryOf(const QString &path) {
+    const QFileInfo info(path);
+    const HistoryListing listing = readHistory(info.absolutePath());
+    for (const HistoryEntry &entry : listing.entries)
+        if (entry.stem == info.completeBaseName()) return entry;
+    return std::nullopt;
+}
+
+struct SheetSettings {
+    ModuleSettings settings;
+    SheetRequest request;
+};
+
+SheetSettings sheetSettings(const SettingsSource &source, Console &console, const QString &pin, bool withPins) {
+    if (source.kind == SettingsSource::Kind::Module) {
+        ModuleSession session(source.port, console);
+        const QByteArray frame = session.readFrame(pin);
+        return {settingsAfterRead(decodeFrame(frame.toStdString())),
+                frameSheetRequest(frame, moduleOrigin(session.portName()), withPins)};
+    }
+    // The same checks and messages as "show".
+    const ModuleSettings settings = loadSettings(source, console, pin);
+    if (source.kind == SettingsSource::Kind::File) {
+        SheetRequest request;
+        request.origin = settingsFileOrigin(source.path).toStdString();
+        request.printedAt = sheetTimestamp().toStdString();
+        return {settings, request};
+    }
+    const QByteArray frame = readFileStart(source.path, kFrameLength).bytes;
+    const std::optional<HistoryEntry> entry = historyEntryOf(source.path);
+    const bool written = source.path.endsWith(QLatin1String(".zapis"), Qt::CaseInsensitive);
+    if (entry) return {settings, historySheetRequest(frame, *entry, written, withPins)};
+    return {settings, frameSheetRequest(frame, frameFileOrigin(source.path), withPins)};
+}
+
+} // namespace
+
+bool commandNeedsFonts(int argc, char **argv) { return argc > 1 && std::strcmp(argv[1], "sheet") == 0; }
+
+QString sheetHelp() {
+    return QStringLiteral(
+        "Użycie: zb40ctl sheet ŹRÓDŁO -o PLIK.pdf [--with-pins] [--pin PIN]\n"
+        "\n"
+        "Zapisuje kartę ustawień modułu ZB40 (A4, PDF): ustawienia w grupach okna\n"
+        "programu, z jego etykietami i jednostkami, kody zdarzeń jako tabelę dla\n"
+        "stacji monitorowania, miejsce na uwagi i podpisy. ŹRÓDŁO jak w \"show\":\n"
+        "plik ustawień .dan, ramka modułu .frame albo .zapis (wpis historii\n"
+        "programowania: karta podaje czas, port i wynik zapisu) albo com:N.\n"
+        "Plik PDF powstaje w całości albo wcale; poprzedni zostaje, gdy zapis się\n"
+        "nie uda.\n"
+        "\n"
+        "Opcje:\n"
+        "  -o, --output PLIK  plik PDF karty\n"
+        "      --with-pins    drukuje kody PIN (bez tej opcji: ••••); plik .dan\n"
+        "                     nie zawiera kodów PIN\n"
+        "      --pin PIN      PIN modułu dla com:N (domyślnie 5826)\n"
+        "  -h, --help         ta pomoc\n");
+}
+
+int runSheet(const Command &sheet, const QStringList &arguments, Console &console) {
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("plik PDF"), QStringLiteral("PLIK"));
+    CommandArguments args(sheet, {output, QCommandLineOption(QStringLiteral("with-pins")), pinOption()});
+    const QString name = QString::fromUtf8(sheet.name);
+    if (!args.parse(arguments, console, 1, 1, QStringLiteral("podaj jedno źródło ustawień"))) return kSuccess;
+    if (!args.isSet(QStringLiteral("output")))
+        throw usageError(name, QStringLiteral("podaj plik PDF karty: -o PLIK.pdf"));
+    const SettingsSource source = parseSettingsSource(name, args.positional().front());
+    const SheetSettings s = sheetSettings(source, console, modulePinOf(name, args), args.isSet(QStringLiteral("with-pins")));
+    try {
+        saveSheetPdf(settingsSheet(s.settings, s.request), args.value(QStringLiteral("output")));
+    } catch (const SheetSaveError &e) {
+        throw CommandError(kFileError, e.message());
+    }
+    return kSuccess;
+}
+
+} // namespace zb40::cli
