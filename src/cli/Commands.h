@@ -28,4 +28,10 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
 QString historyHelp();
 int runHistory(const Command &self, const QStringList &arguments, Console &console);
 
+QString setHelp();
+int runSet(const Command &self, const QStringList &arguments, Console &console);
+
+QString makeHelp();
+int runMake(const Command &self, const QStringList &arguments, Console &console);
+
 } // namespace zb40::cli
