@@ -5,6 +5,7 @@
 #include "core/SettingsDescription.h"
 #include "core/SettingsInput.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -70,6 +71,36 @@ void setField(ModuleSettings &s, const FieldDescription &f, const QJsonValue &v,
     }
 }
 
+// The first member name that the top-level object of `json` (which parses)
+// holds twice, or an empty text. QJsonObject keeps only one of them.
+QString repeatedMember(const QByteArray &json) {
+    std::set<QString> names;
+    int depth = 0;
+    bool expectName = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            qsizetype end = i + 1;
+            while (end < json.size() && json[end] != '"') end += json[end] == '\\' ? 2 : 1;
+            if (depth == 1 && expectName) {
+                const QByteArray token = json.mid(i, end - i + 1);
+                const QString name = QJsonDocument::fromJson("[" + token + "]").array().first().toString();
+                if (!names.insert(name).second) return name;
+            }
+            expectName = false;
+            i = end;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            expectName = depth == 1 && c == '{';
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',') {
+            expectName = depth == 1;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 ModuleSettings settingsFromJson(const QByteArray &json, const QString &source) {
@@ -84,6 +115,8 @@ ModuleSettings settingsFromJson(const QByteArray &json, const QString &source) {
                            .arg(kExpected));
     if (!document.isObject()) refuse(source, QStringLiteral("JSON nie jest obiektem; %1").arg(kExpected));
     const QJsonObject object = document.object();
+    if (const QString repeated = repeatedMember(json); !repeated.isEmpty())
+        refuse(source, QStringLiteral("pole %1 występuje więcej niż raz; %2").arg(quotedName(repeated), kExpected));
 
     std::set<QString> known;
     for (const FieldDescription &f : settingsDescription())

@@ -111,6 +111,10 @@ TEST(SettingsJson, AFieldOutsideItsDomainIsRefusedByName) {
                   "test: nieznane pole „IN9”; podaj obiekt, jaki wypisuje „zb40ctl show --json”."},
              Case{"\"IN8\": \"A1\",", "\"IN8\": \"A1\", \"OldPIN\": \"1234\",",
                   "test: nieznane pole „OldPIN”; podaj obiekt, jaki wypisuje „zb40ctl show --json”."},
+             Case{"\"IN8\": \"A1\",", "\"IN8\": \"A1\", \"IN\\u0038\": \"B1\",",
+                  "test: pole „IN8” występuje więcej niż raz; podaj obiekt, jaki wypisuje „zb40ctl show --json”."},
+             Case{"\"IN8\": \"A1\",", "\"IN8\": \"A1\", \"IN8\": \"A1\",",
+                  "test: pole „IN8” występuje więcej niż raz; podaj obiekt, jaki wypisuje „zb40ctl show --json”."},
          }) {
         SCOPED_TRACE(c.to);
         QString changed = json;
