@@ -1,19 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing the program need.
+# Installs the Debian 12 packages that a set-up command needs, by group:
+#
+#   bash scripts/install-deps.sh run    building and running the program (run.sh)
+#   bash scripts/install-deps.sh test   also the tests, the benchmarks, the Debian
+#                                       package check and the Windows checks
+#                                       (MinGW-w64, Wine, NSIS); the default
+#
 # Safe to run again: it only installs what is missing. Needs root (or sudo).
 set -euo pipefail
+group=${1:-test}
 
-packages=(
+# Building and running the program.
+run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
-  libgtest-dev libx11-dev
   fonts-dejavu-core
+)
+# The tests (GoogleTest, an X server and the accessibility bus for the window's
+# tests, the layer check), the benchmarks and the Debian package check.
+test_packages=(
+  libgtest-dev libx11-dev
   xvfb xauth xdotool x11-utils openbox wmctrl
   dbus-daemon libglib2.0-bin at-spi2-core
   dpkg-dev file desktop-file-utils python3
   poppler-utils
-  g++-mingw-w64-x86-64-posix wine64
 )
+# The Windows checks: MinGW-w64, Wine, and NSIS with unzip for the installer and the ZIP.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix wine64 nsis unzip
+)
+
+case "$group" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
+  *) echo "usage: bash scripts/install-deps.sh [run|test]" >&2; exit 2 ;;
+esac
 # Optional extras (fuzzers, screenshots): asked for with ZB40_EXTRA_PACKAGES=1.
 if [[ "${ZB40_EXTRA_PACKAGES:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev imagemagick)

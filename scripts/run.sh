@@ -16,8 +16,9 @@ if [[ -n "$mode" && "$mode" != demo ]]; then
   exit 2
 fi
 
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only what the program needs: no GoogleTest, no Wine, no MinGW.
+"$root/scripts/install-deps.sh" run
+"$root/scripts/build.sh" program
 build=${ZB40_BUILD_DIR:-$root/build}
 program="$build/src/app/zb40-programator"
 

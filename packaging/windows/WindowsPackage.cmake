@@ -117,6 +117,23 @@ set(CPACK_NSIS_DISPLAY_NAME "Osterny programator modułów ZB40 ${CMAKE_PROJECT_
 set(CPACK_NSIS_PACKAGE_NAME "Osterny programator modułów ZB40")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "${ZB40_APP_TARGET}.exe")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-set(CPACK_NSIS_MODIFY_PATH OFF)
+# The programs sit at the top of the installation folder: the Start menu's
+# shortcut points there, not at CPack's default "bin".
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
+# A page of the installer offers to put that folder (zb40ctl.exe's) on PATH.
+set(CPACK_NSIS_MODIFY_PATH ON)
+# The script CPack writes is UTF-8 (Polish names): makensis must read it so,
+# whatever the build machine's code page, and the installer is a Unicode one.
+set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-INPUTCHARSET;UTF8")
+set(ZB40_NSIS_TARGET "x86-unicode" CACHE STRING
+    "NSIS target of the installer: x86-unicode, or amd64-unicode where makensis has 64-bit stubs (Debian's does)")
+set(CPACK_NSIS_DEFINES "Target ${ZB40_NSIS_TARGET}")
+# CMake's NSIS script puts "$INSTDIR\bin" on PATH whatever the executables'
+# folder; ours is $INSTDIR itself. CPack takes the script from
+# CPACK_MODULE_PATH first: CMake's own, with that one folder changed.
+file(READ "${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in" zb40_nsis_template)
+string(REPLACE "Push $INSTDIR\\bin" "Push $INSTDIR" zb40_nsis_template "${zb40_nsis_template}")
+file(WRITE "${CMAKE_BINARY_DIR}/nsis-template/NSIS.template.in" "${zb40_nsis_template}")
+list(PREPEND CPACK_MODULE_PATH "${CMAKE_BINARY_DIR}/nsis-template")
 
 include(CPack)

@@ -14,12 +14,39 @@ const Command kCommands[] = {
     {"ports", "ports [--map N URZĄDZENIE]", "porty 1–8: urządzenia, ich stan, mapa portów", portsHelp, runPorts},
     {"show", "show ŹRÓDŁO [--json]", "wszystkie ustawienia z pliku .dan, ramki z historii albo modułu com:N", showHelp, runShow},
     {"diff", "diff A B", "ustawienia, którymi różnią się pliki .dan, ramki z historii albo moduły com:N", diffHelp, runDiff},
-    {"read", "read -p N -o PLIK.dan", "odczyt modułu do pliku ustawień (\"Odczytaj\")", readHelp, runRead},
-    {"program", "program -p N PLIK.dan", "programowanie modułu z pliku (\"Programuj\")", programHelp, runProgram},
-    {"restore", "restore KOPIA -p N", "zapis kopii zapasowej z powrotem do modułu", restoreHelp, runRestore},
+    {"set", "set ŹRÓDŁO -o WYNIK.dan NAZWA=WARTOŚĆ…", "plik ustawień ze źródła ze zmienionymi ustawieniami", setHelp, runSet},
+    {"make", "make PLIK.json -o WYNIK.dan", "plik ustawień z JSON-a w postaci „show --json”", makeHelp, runMake},
+    {"read", "read -p N -o PLIK.dan", "odczyt modułu do pliku ustawień („Odczytaj”)", readHelp, runRead},
+    {"program", "program -p N PLIK.dan", "programowanie modułu z pliku („Programuj”)", programHelp, runProgram},
+    {"restore", "restore KOPIA -p N", "przywrócenie stanu sprzed programowania z historii", restoreHelp, runRestore},
     {"sheet", "sheet ŹRÓDŁO -o PLIK.pdf", "karta ustawień modułu do druku (PDF)", sheetHelp, runSheet},
-    {"history", "history [--json]", "historia programowania modułów, od najnowszego zapisu", historyHelp, runHistory},
+    {"history", "history [--json]", "historia programowania modułów, od najnowszego wpisu", historyHelp, runHistory},
 };
+
+// "  synopsis   summary": the summary from column 32 (on a line of its own
+// below a longer synopsis), wrapped within 80 columns.
+QString commandLine(const QString &synopsis, const QString &summary) {
+    constexpr qsizetype kColumn = 32;
+    constexpr qsizetype kWidth = 80;
+    QString text;
+    QString line = QStringLiteral("  ") + synopsis;
+    if (line.size() >= kColumn) {
+        text = line + QLatin1Char('\n');
+        line.clear();
+    }
+    line = line.leftJustified(kColumn);
+    bool lineStart = true;
+    for (const QString &word : summary.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lineStart && line.size() + 1 + word.size() > kWidth) {
+            text += line + QLatin1Char('\n');
+            line = QString(kColumn, QLatin1Char(' '));
+            lineStart = true;
+        }
+        line += (lineStart ? QString() : QStringLiteral(" ")) + word;
+        lineStart = false;
+    }
+    return text + line + QLatin1Char('\n');
+}
 
 QString optionShown(const QString &name) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
@@ -38,7 +65,7 @@ CommandError usageError(const QString &command, const QString &text) {
 QString toolHelp() {
     QString commandList;
     for (const Command &c : kCommands)
-        commandList += QStringLiteral("  %1%2\n").arg(QString::fromUtf8(c.synopsis), -30).arg(QString::fromUtf8(c.summary));
+        commandList += commandLine(QString::fromUtf8(c.synopsis), QString::fromUtf8(c.summary));
     return QStringLiteral(
                "Użycie: zb40ctl POLECENIE [OPCJE] [ARGUMENTY]\n"
                "\n"
@@ -53,25 +80,12 @@ QString toolHelp() {
                "\n"
                "Wyniki idą na standardowe wyjście, komunikaty na standardowe wyjście błędów.\n"
                "\n"
-               "Kody wyjścia:\n"
-               "  0    powodzenie (diff: ustawienia są równe; program --dry-run: zapis niczego\n"
-               "       by nie zmienił)\n"
-               "  1    diff: ustawienia się różnią; program --dry-run: zapis coś by zmienił\n"
-               "  2    błędne wywołanie: nieznane polecenie, opcja lub źródło, zła liczba argumentów\n"
-               "  3    błąd pliku: pliku ustawień, kopii lub mapy portów nie można odczytać albo\n"
-               "       zapisać; ustawień z pliku nie da się zapisać do modułu; kopia nie pasuje\n"
-               "  4    błąd portu: brak urządzenia, port zajęty, zerwane połączenie\n"
-               "  5    brak odpowiedzi modułu albo odpowiedź nieczytelna\n"
-               "  6    błędny kod PIN\n"
-               "  7    zapis nieudany, przerwany drugim Ctrl+C albo niezgodny przy sprawdzeniu\n"
-               "  130  przerwano (Ctrl+C), gdy moduł nie był w trakcie zapisu: przed zapisem\n"
-               "       (nic nie wysłano) albo po zapisie, który pierwsze Ctrl+C pozwoliło\n"
-               "       dokończyć i sprawdzić\n"
+               "%3"
                "\n"
                "Każdy zapis do modułu zostawia wpis w historii programowania (zb40ctl history),\n"
                "w tym stan pamięci modułu sprzed zapisu, w folderze:\n"
                "  %2\n")
-        .arg(commandList, QDir::toNativeSeparators(moduleBackupFolder()));
+        .arg(commandList, QDir::toNativeSeparators(moduleBackupFolder()), exitCodeHelp());
 }
 
 int runTool(const QStringList &arguments) {
@@ -121,7 +135,7 @@ bool CommandArguments::parse(const QStringList &arguments, Console &console, qsi
         throw usageError(name, parser_.errorText());
     }
     if (parser_.isSet(QStringLiteral("help"))) {
-        console.out << command_.help();
+        console.out << command_.help() << QLatin1Char('\n') << exitCodeHelp();
         return false;
     }
     const qsizetype count = parser_.positionalArguments().size();

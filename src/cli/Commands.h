@@ -33,4 +33,10 @@ bool commandNeedsFonts(int argc, char **argv);
 QString historyHelp();
 int runHistory(const Command &self, const QStringList &arguments, Console &console);
 
+QString setHelp();
+int runSet(const Command &self, const QStringList &arguments, Console &console);
+
+QString makeHelp();
+int runMake(const Command &self, const QStringList &arguments, Console &console);
+
 } // namespace zb40::cli

@@ -192,8 +192,8 @@ QStringList takeChangePin(const QString &command, QStringList &arguments) {
     if (at < 0) return {};
     if (at + 2 >= arguments.size() || arguments.at(at + 1).startsWith(QLatin1Char('-')) ||
         arguments.at(at + 2).startsWith(QLatin1Char('-')))
-        throw usageError(command, QStringLiteral("--change-pin wymaga PIN-u operatora i nowego PIN-u"));
-    const QStringList pins{parsePin(command, arguments.at(at + 1), QStringLiteral("PIN operatora")),
+        throw usageError(command, QStringLiteral("--change-pin wymaga obecnego PIN-u karty SIM i nowego PIN-u"));
+    const QStringList pins{parsePin(command, arguments.at(at + 1), QStringLiteral("obecny PIN karty SIM")),
                            parsePin(command, arguments.at(at + 2), QStringLiteral("nowy PIN"))};
     arguments.remove(at, 3);
     return pins;
@@ -223,11 +223,11 @@ QString readHelp() {
         "Wypisuje stan modułu, wersję jego oprogramowania i sieć.\n"
         "\n"
         "Opcje:\n"
-        "  -p, --port N     numer portu COM, 1–8\n"
-        "      --pin PIN    PIN modułu (domyślnie 5826)\n"
+        "  -p, --port N           numer portu COM, 1–8\n"
+        "      --pin PIN          PIN modułu (domyślnie 5826)\n"
         "  -o, --output PLIK.dan  plik ustawień do zapisania\n"
         "      --frame PLIK       zapisuje też surową ramkę modułu (261 znaków)\n"
-        "  -h, --help       ta pomoc\n");
+        "  -h, --help             ta pomoc\n");
 }
 
 int runRead(const Command &self, const QStringList &arguments, Console &console) {
@@ -263,7 +263,8 @@ int runRead(const Command &self, const QStringList &arguments, Console &console)
 
 QString programHelp() {
     return QStringLiteral(
-        "Użycie: zb40ctl program -p N [--pin PIN] PLIK.dan [--change-pin OPER NOWY] [--dry-run]\n"
+        "Użycie: zb40ctl program -p N [--pin PIN] PLIK.dan [--change-pin OPER NOWY]\n"
+        "                        [--dry-run]\n"
         "\n"
         "Programuje moduł na porcie N ustawieniami z pliku tak jak przycisk\n"
         "\"Programuj\": odczytuje ramkę modułu, wpisuje w nią ustawienia (pozostałe\n"
@@ -350,11 +351,13 @@ QString restoreHelp() {
         "Użycie: zb40ctl restore KOPIA -p N [--pin PIN] [--force]\n"
         "\n"
         "Zapisuje z powrotem do modułu na porcie N ramkę z kopii zapasowej (pliku\n"
-        ".frame z folderu kopii) i sprawdza zapis ponownym odczytem, tak że moduł\n"
+        ".frame albo .zapis z folderu historii programowania) i sprawdza zapis\n"
+        "ponownym odczytem, tak że moduł\n"
         "zawiera potem dokładnie ramkę z kopii. Kopię uszkodzoną, niepełną albo nie\n"
         "z modułu ZB40 odrzuca, zanim cokolwiek wyśle. Przed zapisem obecny stan\n"
         "modułu też trafia do historii programowania, w folderze:\n%1\n"
-        "Jako KOPIA służy plik .frame wpisu historii (zb40ctl history).\n"
+        "Jako KOPIA służy plik .frame wpisu historii (zb40ctl history): stan sprzed\n"
+        "zapisu; plik .zapis wpisu przywraca ramkę, którą ten zapis wysłał.\n"
         "\n"
         "Gdy numery w module (Tel. klienta, Główny tel. progr.) nie są ani\n"
         "numerami z kopii, ani numerami zapisanymi przez jej wpis, moduł może być\n"

@@ -26,8 +26,9 @@ SettingsSource parseSettingsSource(const QString &command, const QString &argume
     if (kind.hasMatch() && kind.captured(1).compare(QLatin1String("com"), Qt::CaseInsensitive) == 0)
         return {SettingsSource::Kind::Module, {}, parsePortNumber(command, kind.captured(2))};
     if (kind.hasMatch())
-        throw usageError(command, QStringLiteral("nieznane źródło ustawień „%1”: źródłem jest plik ustawień .dan "
-                                                 "albo moduł com:N (plik o takiej nazwie: „./%1”)")
+        throw usageError(command, QStringLiteral("nieznane źródło ustawień „%1”: źródłem jest plik ustawień .dan, "
+                                                 "ramka modułu w pliku .frame albo .zapis, albo moduł com:N "
+                                                 "(plik o takiej nazwie: „./%1”)")
                                       .arg(argument));
     const bool frame = argument.endsWith(QLatin1String(".frame"), Qt::CaseInsensitive) ||
                        argument.endsWith(QLatin1String(".zapis"), Qt::CaseInsensitive);

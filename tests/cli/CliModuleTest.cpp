@@ -533,10 +533,10 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
                            "zmienia, są w module inne; do modułu nic nie wysłano\n")
              .arg(otherModule)},
         {"PIN change without digits", {"program", "-p", "1", good, "--change-pin", "12", "3456"}, 2,
-         QString::fromUtf8("zb40ctl: program: PIN operatora ma mieć cztery cyfry, a jest „12” (pomoc: zb40ctl "
+         QString::fromUtf8("zb40ctl: program: obecny PIN karty SIM ma mieć cztery cyfry, a jest „12” (pomoc: zb40ctl "
                            "program --help)\n")},
         {"PIN change without its values", {"program", "-p", "1", good, "--change-pin", "1234"}, 2,
-         QString::fromUtf8("zb40ctl: program: --change-pin wymaga PIN-u operatora i nowego PIN-u (pomoc: zb40ctl "
+         QString::fromUtf8("zb40ctl: program: --change-pin wymaga obecnego PIN-u karty SIM i nowego PIN-u (pomoc: zb40ctl "
                            "program --help)\n")},
         {"no port", {"read", "-o", folder.path() + "/x.dan"}, 2,
          QString::fromUtf8("zb40ctl: read: podaj port modułu: -p N (pomoc: zb40ctl read --help)\n")},

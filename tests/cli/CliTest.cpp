@@ -181,7 +181,8 @@ TEST_F(CliTest, BadInputGivesItsMessageAndExitStatus) {
         {"bad short option", {"diff", "-x", good, good}, 2,
          "zb40ctl: diff: nieznana opcja \"-x\" (pomoc: zb40ctl diff --help)\n"},
         {"unknown command", {"odczytaj"}, 2,
-         "zb40ctl: nieznane polecenie \"odczytaj\"; polecenia: ports, show, diff, read, program, restore, sheet, history (pomoc: "
+         "zb40ctl: nieznane polecenie \"odczytaj\"; polecenia: ports, show, diff, set, make, read, program, restore, sheet, "
+         "history (pomoc: "
          "zb40ctl --help)\n"},
         {"no command", {}, 2, "zb40ctl: nie podano polecenia (pomoc: zb40ctl --help)\n"},
         {"option before the command", {"--json", "show", good}, 2,
@@ -190,8 +191,9 @@ TEST_F(CliTest, BadInputGivesItsMessageAndExitStatus) {
         {"one source for diff", {"diff", good}, 2,
          QString::fromUtf8("zb40ctl: diff: podaj dwa źródła ustawień (pomoc: zb40ctl diff --help)\n")},
         {"a source of an unknown kind", {"show", "usb:3"}, 2,
-         QString::fromUtf8("zb40ctl: show: nieznane źródło ustawień „usb:3”: źródłem jest plik ustawień .dan "
-                           "albo moduł com:N (plik o takiej nazwie: „./usb:3”) (pomoc: zb40ctl show --help)\n")},
+         QString::fromUtf8("zb40ctl: show: nieznane źródło ustawień „usb:3”: źródłem jest plik ustawień .dan, "
+                           "ramka modułu w pliku .frame albo .zapis, albo moduł com:N (plik o takiej nazwie: "
+                           "„./usb:3”) (pomoc: zb40ctl show --help)\n")},
         {"a module port out of range", {"diff", good, "com:9"}, 2,
          QString::fromUtf8("zb40ctl: diff: numer portu ma być od 1 do 8, a jest „9” (pomoc: zb40ctl diff --help)\n")},
         {"port number out of range", {"ports", "--map", "9", "/dev/ttyUSB0"}, 2,
@@ -238,10 +240,10 @@ TEST_F(CliTest, EveryCommandHasItsHelp) {
     for (const char *line : {"  0    powodzenie (diff: ustawienia są równe; program --dry-run: zapis niczego\n",
                              "  1    diff: ustawienia się różnią; program --dry-run: zapis coś by zmienił\n",
                              "  2    ", "  3    ", "  4    ", "  5    ", "  6    ",
-                             "  7    zapis nieudany, przerwany drugim Ctrl+C albo niezgodny przy sprawdzeniu\n",
+                             "  7    zapis do modułu nieudany (brak potwierdzenia znaku w ciągu 2 s),\n",
                              "  130  przerwano (Ctrl+C), gdy moduł nie był w trakcie zapisu: przed zapisem\n"})
         EXPECT_TRUE(tool.out.contains(QString::fromUtf8(line))) << line;
-    for (const char *command : {"ports", "show", "diff", "read", "program", "restore", "history"}) {
+    for (const char *command : {"ports", "show", "diff", "read", "program", "restore", "history", "set", "make"}) {
         SCOPED_TRACE(command);
         for (const char *help : {"--help", "-h"}) {
             const Outcome o = run({command, help});

@@ -1,0 +1,59 @@
+#include "cli/ExitCodes.h"
+
+#include <QStringList>
+
+namespace zb40::cli {
+
+namespace {
+
+constexpr ExitCodeMeaning kMeanings[] = {
+    {kSuccess, "powodzenie (diff: ustawienia są równe; program --dry-run: zapis niczego by nie zmienił)"},
+    {kDiffers, "diff: ustawienia się różnią; program --dry-run: zapis coś by zmienił"},
+    {kUsage, "błędne wywołanie: nieznane polecenie, opcja lub źródło, zła liczba argumentów, port spoza 1–8, "
+             "urządzenie w --map, które nie jest pełną ścieżką, PIN modułu (--pin) inny niż 4 znaki, PIN karty "
+             "SIM (--change-pin) inny niż 4 cyfry; set i make: nieznane ustawienie, ustawienie podane dwa razy, "
+             "wartość, której okno by nie przyjęło, JSON błędny, innej postaci albo dłuższy niż 1 MiB (niczego "
+             "nie zapisano)"},
+    {kFileError, "błąd pliku: pliku ustawień, kopii, JSON-a albo mapy portów nie można odczytać lub zapisać; "
+                 "ustawień z pliku nie da się zapisać do modułu; kopia nie jest ramką modułu ZB40 albo pochodzi "
+                 "z innego modułu (do modułu nic nie wysłano); history: któregoś pliku historii nie da się "
+                 "odczytać (pozostałe wpisy są wypisane)"},
+    {kPortError, "błąd portu: brak urządzenia, port zajęty przez inny program, zerwane połączenie"},
+    {kNoAnswer, "brak odpowiedzi modułu (12 zapytań bez odpowiedzi, zapis nieprzyjęty) albo odpowiedź, której "
+                "nie da się odczytać (ramka bez „DANE”, nieczytelne pole)"},
+    {kWrongPin, "błędny kod PIN modułu"},
+    {kWriteFailed, "zapis do modułu nieudany (brak potwierdzenia znaku w ciągu 2 s), przerwany drugim Ctrl+C "
+                   "albo niezgodny przy sprawdzeniu"},
+    {kInterrupted, "przerwano (Ctrl+C), gdy moduł nie był w trakcie zapisu: przed zapisem albo w poleceniu, "
+                   "które nic nie zapisuje (do modułu nic nie wysłano), albo po zapisie, który pierwsze Ctrl+C "
+                   "pozwoliło dokończyć i który się udał"},
+};
+
+constexpr int kColumns = 80;
+constexpr int kIndent = 7; // "  130  "
+
+} // namespace
+
+std::span<const ExitCodeMeaning> exitCodeMeanings() { return kMeanings; }
+
+QString exitCodeHelp() {
+    QString help = QStringLiteral("Kody wyjścia:\n");
+    for (const ExitCodeMeaning &m : kMeanings) {
+        QString line = QStringLiteral("  %1").arg(m.code, -(kIndent - 2));
+        bool lineEmpty = true;
+        for (const QString &word : QString::fromUtf8(m.text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!lineEmpty && line.size() + 1 + word.size() > kColumns) {
+                help += line + QLatin1Char('\n');
+                line = QString(kIndent, QLatin1Char(' '));
+                lineEmpty = true;
+            }
+            if (!lineEmpty) line += QLatin1Char(' ');
+            line += word;
+            lineEmpty = false;
+        }
+        help += line + QLatin1Char('\n');
+    }
+    return help;
+}
+
+} // namespace zb40::cli

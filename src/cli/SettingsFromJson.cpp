@@ -1,0 +1,143 @@
+#include "cli/SettingsFromJson.h"
+
+#include "cli/Console.h"
+#include "cli/ExitCodes.h"
+#include "core/SettingsDescription.h"
+#include "core/SettingsInput.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <cmath>
+#include <set>
+
+namespace zb40::cli {
+
+namespace {
+
+const QString kExpected = QStringLiteral("podaj obiekt, jaki wypisuje „zb40ctl show --json”.");
+
+[[noreturn]] void refuse(const QString &source, const QString &problem) {
+    throw CommandError(kUsage, QStringLiteral("%1: %2").arg(source, problem));
+}
+
+QString fieldName(const FieldDescription &f) { return QString::fromUtf8(f.name.data(), qsizetype(f.name.size())); }
+
+QString typeName(const QJsonValue &v) {
+    switch (v.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("wartość logiczna");
+    case QJsonValue::Double: return QStringLiteral("liczba");
+    case QJsonValue::String: return QStringLiteral("napis");
+    case QJsonValue::Array: return QStringLiteral("tablica");
+    case QJsonValue::Object: return QStringLiteral("obiekt");
+    case QJsonValue::Undefined: break;
+    }
+    return QStringLiteral("brak wartości");
+}
+
+// The name as a message quotes it, control characters replaced.
+QString quotedName(QString name) {
+    for (QChar &c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char('?');
+    return QStringLiteral("„") + name + QStringLiteral("”");
+}
+
+void setField(ModuleSettings &s, const FieldDescription &f, const QJsonValue &v, const QString &source) {
+    const QString name = fieldName(f);
+    auto wrongType = [&](const QString &expected) {
+        refuse(source, QStringLiteral("pole %1 to %2, a powinno być %3; %4")
+                           .arg(quotedName(name), typeName(v), expected, kExpected));
+    };
+    switch (f.kind) {
+    case FieldKind::Text:
+        if (!v.isString()) wrongType(QStringLiteral("napisem"));
+        setFieldText(s, f, v.toString().toStdString());
+        return;
+    case FieldKind::List: {
+        const double number = v.toDouble();
+        if (!v.isDouble() || std::floor(number) != number || std::abs(number) > 1e9)
+            wrongType(QStringLiteral("liczbą całkowitą (numer pozycji listy od 0, -1: brak wyboru)"));
+        setFieldIndex(s, f, static_cast<long long>(number));
+        return;
+    }
+    case FieldKind::Flag:
+    case FieldKind::Choice:
+        if (!v.isBool()) wrongType(QStringLiteral("true albo false"));
+        setFieldFlag(s, f, v.toBool());
+        return;
+    }
+}
+
+// The first member name that the top-level object of `json` (which parses)
+// holds twice, or an empty text. QJsonObject keeps only one of them.
+QString repeatedMember(const QByteArray &json) {
+    std::set<QString> names;
+    int depth = 0;
+    bool expectName = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            qsizetype end = i + 1;
+            while (end < json.size() && json[end] != '"') end += json[end] == '\\' ? 2 : 1;
+            if (depth == 1 && expectName) {
+                const QByteArray token = json.mid(i, end - i + 1);
+                const QString name = QJsonDocument::fromJson("[" + token + "]").array().first().toString();
+                if (!names.insert(name).second) return name;
+            }
+            expectName = false;
+            i = end;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            expectName = depth == 1 && c == '{';
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',') {
+            expectName = depth == 1;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+ModuleSettings settingsFromJson(const QByteArray &json, const QString &source) {
+    if (json.size() > kMaxSettingsJsonBytes)
+        refuse(source, QStringLiteral("JSON jest dłuższy niż 1 MiB, nie został odczytany; %1").arg(kExpected));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        refuse(source, QStringLiteral("to nie jest poprawny JSON (%1, znak %2); %3")
+                           .arg(error.errorString())
+                           .arg(error.offset + 1)
+                           .arg(kExpected));
+    if (!document.isObject()) refuse(source, QStringLiteral("JSON nie jest obiektem; %1").arg(kExpected));
+    const QJsonObject object = document.object();
+    if (const QString repeated = repeatedMember(json); !repeated.isEmpty())
+        refuse(source, QStringLiteral("pole %1 występuje więcej niż raz; %2").arg(quotedName(repeated), kExpected));
+
+    std::set<QString> known;
+    for (const FieldDescription &f : settingsDescription())
+        if (f.carried) known.insert(fieldName(f));
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        if (!known.count(it.key()))
+            refuse(source, QStringLiteral("nieznane pole %1; %2").arg(quotedName(it.key()), kExpected));
+
+    ModuleSettings settings;
+    try {
+        for (const FieldDescription &f : settingsDescription()) {
+            if (!f.carried) continue;
+            const auto it = object.constFind(fieldName(f));
+            if (it == object.constEnd())
+                refuse(source, QStringLiteral("brak pola %1; %2").arg(quotedName(fieldName(f)), kExpected));
+            setField(settings, f, it.value(), source);
+        }
+    } catch (const SettingsInputError &e) {
+        refuse(source, QString::fromUtf8(e.what()));
+    }
+    return settings;
+}
+
+} // namespace zb40::cli
