@@ -111,7 +111,8 @@ for target in "${targets[@]}"; do
   limits=(-max_total_time="$seconds")
   [[ -z ${FUZZ_RUNS:-} ]] || limits+=(-runs="$FUZZ_RUNS")
   echo "fuzz.sh: running $target for ${FUZZ_RUNS:+$FUZZ_RUNS executions or }$seconds s (log: $log)"
-  if QT_QPA_PLATFORM=offscreen "$binary" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$root/tests/fuzz/window-lsan.supp" \
+       "$binary" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$out/$target-" "$corpus" >"$log" 2>&1; then
     runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
     echo "fuzz.sh: $target: no finding, $runs executions"
