@@ -12,6 +12,7 @@
 #include "core/ModuleSettingsFields.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -60,6 +61,10 @@ class WindowHost {
 public:
     WindowHost() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // A runtime folder of its own: the single-instance marker of one run
+        // never meets another's (or a program's) on this machine.
+        check(runtime_.isValid(), "temporary runtime folder");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
         static int argc = 1;
         static char name[] = "zb40-window-fuzz";
         static char *argv[] = {name, nullptr};
@@ -80,6 +85,7 @@ public:
     }
 
 private:
+    QTemporaryDir runtime_;
     std::unique_ptr<QApplication> app_;
     QTemporaryDir folder_;
     std::unique_ptr<zb40::TForm1> window_;
