@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the frame and settings-record decoders and of
-# the port map parser with clang (address and undefined-behaviour sanitizers)
-# and runs each of them.
+# Builds the libFuzzer targets of the frame and settings-record decoders, of
+# the port map parser and of the main window's own round trip with clang
+# (address and undefined-behaviour sanitizers) and runs each of them.
 #
 #   scripts/fuzz.sh [seconds] [target...]
 #
 #   seconds   how long each target runs (default 60)
-#   target    frame, record, portmap (default: all three)
+#   target    frame, record, portmap, window-frame, window-record (default: all)
+#
+# The window targets drive the real window offscreen; they are built by CMake
+# in $FUZZ_OUT/window-build, a clang build of the project whose libraries are
+# all instrumented (the first build takes a while; later ones are incremental).
+# $FUZZ_RUNS, when set, also ends each run after that many executions.
 #
 # Output goes to $FUZZ_OUT (default fuzz-out/ in the project): the binaries, a
 # working corpus per target (seeded from tests/fuzz/seeds/), the log of each run
@@ -18,7 +23,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(frame record portmap)
+[[ ${#targets[@]} -gt 0 ]] || targets=(frame record portmap window-frame window-record)
 out=${FUZZ_OUT:-$root/fuzz-out}
 cxx=${CXX_FUZZ:-clang++}
 
@@ -42,11 +47,31 @@ core_sources=(
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -I"$root/src" -I"$root/tests/core")
 
-declare -A source_of=([frame]=FrameDecoderFuzz.cpp [record]=RecordDecoderFuzz.cpp [portmap]=PortMapParserFuzz.cpp)
+declare -A source_of=([frame]=FrameDecoderFuzz.cpp [record]=RecordDecoderFuzz.cpp [portmap]=PortMapParserFuzz.cpp
+                      [window-frame]=WindowFrameFuzz.cpp [window-record]=WindowRecordFuzz.cpp)
 # The port map parser works on Qt's strings: it is built with Qt Core (not
 # instrumented itself), as position-independent code as Qt asks.
 qt_core_flags() { pkg-config --cflags --libs Qt6Core; }
 declare -A extra_sources_of=([portmap]="$root/src/link/PortMap.cpp")
+
+# The window targets: a CMake build with clang in which every library carries
+# the sanitizers and libFuzzer's coverage; only the fuzz target links libFuzzer.
+build_window_target() {
+  local target=$1 binary=$2 build="$out/window-build" sanitizers=-fsanitize=fuzzer-no-link,address,undefined
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  if [[ ! -f $build/build.ninja ]] &&
+     ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
+         "${launcher[@]}" -DZB40_WINDOW_FUZZ=ON \
+         "-DCMAKE_CXX_FLAGS=$sanitizers -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+         "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >"$out/window-configure.log" 2>&1; then
+    echo "fuzz.sh: could not configure $build (see $out/window-configure.log)" >&2
+    return 1
+  fi
+  cmake -S "$root" -B "$build" -DZB40_WINDOW_FUZZ=ON >>"$out/window-configure.log" 2>&1 &&
+    cmake --build "$build" -j"${FUZZ_JOBS:-2}" --target "fuzz-$target" >"$out/$target-build.log" 2>&1 &&
+    cp "$build/tests/fuzz/fuzz-$target" "$binary"
+}
 
 mkdir -p "$out"
 status=0
@@ -60,7 +85,12 @@ for target in "${targets[@]}"; do
   echo "fuzz.sh: building $binary"
   target_flags=()
   target_sources=("${core_sources[@]}")
-  if [[ $target == portmap ]]; then
+  if [[ $target == window-* ]]; then
+    if ! build_window_target "$target" "$binary"; then
+      echo "fuzz.sh: could not build the $target target (see $out/$target-build.log)" >&2
+      exit 2
+    fi
+  elif [[ $target == portmap ]]; then
     if ! qt=$(qt_core_flags 2>/dev/null); then
       echo "fuzz.sh: Qt Core not found by pkg-config (qt6-base-dev)" >&2
       exit 2
@@ -68,7 +98,8 @@ for target in "${targets[@]}"; do
     read -r -a target_flags <<<"-fPIC $qt"
     target_sources=(${extra_sources_of[$target]})
   fi
-  if ! "$cxx" "${flags[@]}" "$root/tests/fuzz/$source" "${target_sources[@]}" "${target_flags[@]}" -o "$binary"; then
+  if [[ $target != window-* ]] &&
+     ! "$cxx" "${flags[@]}" "$root/tests/fuzz/$source" "${target_sources[@]}" "${target_flags[@]}" -o "$binary"; then
     echo "fuzz.sh: could not build the $target target (is libclang-rt-14-dev installed?)" >&2
     exit 2
   fi
@@ -77,8 +108,11 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   cp -n "$root/tests/fuzz/seeds/$target/"* "$corpus/" 2>/dev/null || true
   log="$out/fuzz-$target.log"
-  echo "fuzz.sh: running $target for $seconds s (log: $log)"
-  if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
+  limits=(-max_total_time="$seconds")
+  [[ -z ${FUZZ_RUNS:-} ]] || limits+=(-runs="$FUZZ_RUNS")
+  echo "fuzz.sh: running $target for ${FUZZ_RUNS:+$FUZZ_RUNS executions or }$seconds s (log: $log)"
+  if QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$root/tests/fuzz/window-lsan.supp" \
+       "$binary" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$out/$target-" "$corpus" >"$log" 2>&1; then
     runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
     echo "fuzz.sh: $target: no finding, $runs executions"

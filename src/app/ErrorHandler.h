@@ -23,6 +23,19 @@ void installErrorHandler(QWidget *mainWindow);
 // Handles the error in flight. Never throws.
 void handleError(std::exception_ptr error) noexcept;
 
+namespace detail {
+// The reaction with the signal's arguments when it takes them, else without.
+// (A function of its own: clang before 17 compiles both branches of this test
+// in a generic lambda.)
+template <class F, class... Args>
+void runReaction(F &reaction, Args &&...args) {
+    if constexpr (std::is_invocable_v<F &, Args...>)
+        std::invoke(reaction, std::forward<Args>(args)...);
+    else
+        std::invoke(reaction);
+}
+} // namespace detail
+
 // Wraps a reaction for QObject::connect: the returned callable runs `reaction`
 // (with the signal's arguments when it takes them) and hands any error to
 // handleError().
@@ -30,10 +43,7 @@ template <class F>
 auto guarded(F reaction) {
     return [reaction = std::move(reaction)](auto &&...args) mutable noexcept {
         try {
-            if constexpr (std::is_invocable_v<F &, decltype(args)...>)
-                std::invoke(reaction, std::forward<decltype(args)>(args)...);
-            else
-                std::invoke(reaction);
+            detail::runReaction(reaction, std::forward<decltype(args)>(args)...);
         } catch (...) {
             handleError(std::current_exception());
         }

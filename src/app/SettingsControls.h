@@ -30,6 +30,9 @@ struct ControlField {
     Control *TForm1::*control;
     Value ModuleSettings::*member;
 };
+// (Spelled out for compilers without deduction for aggregates, clang before 17.)
+template <class Control, class Value>
+ControlField(Control *TForm1::*, Value ModuleSettings::*) -> ControlField<Control, Value>;
 
 #define ZB40_CONTROL(n) ControlField{&TForm1::n, &ModuleSettings::n}
 
