@@ -24,3 +24,6 @@ echo "== zb40ctl program against the module simulator (a process per module) =="
 
 echo "== frame write loop alone (link layer) =="
 "$build/bench/bench_write"
+
+echo "== a write into a history folder of 10,000 entries (window and zb40ctl alike) =="
+"$build/bench/bench_history_folder" 10000

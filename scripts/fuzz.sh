@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the frame and settings-record decoders and of
-# the port map parser with clang (address and undefined-behaviour sanitizers)
+# Builds the libFuzzer targets of the frame and settings-record decoders, of
+# the port map parser and of the programming history's reader with clang (address and undefined-behaviour sanitizers)
 # and runs each of them.
 #
 #   scripts/fuzz.sh [seconds] [target...]
 #
 #   seconds   how long each target runs (default 60)
-#   target    frame, record, portmap (default: all three)
+#   target    frame, record, portmap, history (default: all four)
 #
 # Output goes to $FUZZ_OUT (default fuzz-out/ in the project): the binaries, a
 # working corpus per target (seeded from tests/fuzz/seeds/), the log of each run
@@ -18,7 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(frame record portmap)
+[[ ${#targets[@]} -gt 0 ]] || targets=(frame record portmap history)
 out=${FUZZ_OUT:-$root/fuzz-out}
 cxx=${CXX_FUZZ:-clang++}
 
@@ -42,11 +42,17 @@ core_sources=(
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -I"$root/src" -I"$root/tests/core")
 
-declare -A source_of=([frame]=FrameDecoderFuzz.cpp [record]=RecordDecoderFuzz.cpp [portmap]=PortMapParserFuzz.cpp)
+declare -A source_of=([frame]=FrameDecoderFuzz.cpp [record]=RecordDecoderFuzz.cpp [portmap]=PortMapParserFuzz.cpp
+                      [history]=HistoryFolderFuzz.cpp)
 # The port map parser works on Qt's strings: it is built with Qt Core (not
 # instrumented itself), as position-independent code as Qt asks.
 qt_core_flags() { pkg-config --cflags --libs Qt6Core; }
-declare -A extra_sources_of=([portmap]="$root/src/link/PortMap.cpp")
+declare -A extra_sources_of=([portmap]="$root/src/link/PortMap.cpp $root/src/core/ShownText.cpp"
+  [history]="$root/src/files/ProgrammingHistory.cpp $root/src/files/ModuleBackups.cpp $root/src/files/WholeFile.cpp
+             $root/src/files/RegularFile.cpp $root/src/platform/NativeFile.cpp $root/src/platform/NativeFile_posix.cpp
+             $root/src/platform/FileReplacement_posix.cpp $root/src/platform/DiskWrites_posix.cpp
+             $root/src/platform/SystemError_posix.cpp $root/src/core/ShownText.cpp $root/src/core/PolishPlural.cpp
+             $root/src/core/SettingsAfterRead.cpp ${core_sources[*]}")
 
 mkdir -p "$out"
 status=0
@@ -60,7 +66,7 @@ for target in "${targets[@]}"; do
   echo "fuzz.sh: building $binary"
   target_flags=()
   target_sources=("${core_sources[@]}")
-  if [[ $target == portmap ]]; then
+  if [[ $target == portmap || $target == history ]]; then
     if ! qt=$(qt_core_flags 2>/dev/null); then
       echo "fuzz.sh: Qt Core not found by pkg-config (qt6-base-dev)" >&2
       exit 2

@@ -196,20 +196,20 @@ void HistoryDialog::build() {
 
 void HistoryDialog::reload() {
     const QString chosen = chosenEntry() ? chosenEntry()->stem : QString();
-    HistoryListing listing = readHistory(moduleBackupFolder());
+    // The same list and the same messages as `zb40ctl history`.
+    HistoryReport report = readHistoryReport(moduleBackupFolder());
     rows_.clear();
-    problems_ = listing.problems;
-    for (HistoryEntry &entry : listing.entries) {
-        Row row{std::move(entry), std::nullopt, std::nullopt, {}};
-        try {
-            row.before = frameBefore(row.entry);
-        } catch (const HistoryError &e) {
-            row.problems << e.message();
-        }
-        try {
-            row.written = frameWritten(row.entry); // an old backup has none: that is said
-        } catch (const HistoryError &e) {
-            row.problems << e.message();
+    problems_ = report.problems;
+    if (!report.folderProblem.isEmpty()) problems_.prepend(report.folderProblem);
+    problems_ << report.notes;
+    for (HistoryRow &read : report.rows) {
+        Row row{std::move(read.entry), std::move(read.before), std::move(read.written), std::move(read.problems)};
+        if (!row.written && row.problems.isEmpty()) {
+            try {
+                frameWritten(row.entry); // an old backup has none: that is said
+            } catch (const HistoryError &e) {
+                row.problems << e.message();
+            }
         }
         rows_.push_back(std::move(row));
     }

@@ -7,6 +7,7 @@
 #include "files/SettingsFile.h"
 #include "files/WholeFile.h"
 #include "core/FrameLayout.h"
+#include "core/PolishPlural.h"
 #include "core/RestoreRule.h"
 #include "core/ParameterFrame.h"
 #include "core/SettingsAfterRead.h"
@@ -45,7 +46,7 @@ ModuleSettings frameFileSettings(const QString &path) {
     }
     std::optional<std::string> problem;
     if (start.size != qint64(kFrameLength))
-        problem = QStringLiteral("ma %1 znaków zamiast %2").arg(start.size).arg(kFrameLength).toStdString();
+        problem = "ma " + countedNoun(start.size, kCharacters) + " zamiast " + std::to_string(kFrameLength);
     else
         problem = savedFrameProblem(start.bytes.toStdString());
     if (problem)

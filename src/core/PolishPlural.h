@@ -32,5 +32,8 @@ inline constexpr PolishNoun kLines{"wiersz", "wiersze", "wierszy"};
 inline constexpr PolishNoun kEntries{"wpis", "wpisy", "wpisów"};
 inline constexpr PolishNoun kFiles{"plik", "pliki", "plików"};
 inline constexpr PolishNoun kBytes{"bajt", "bajty", "bajtów"};
+// "… i 5 innych problemów": what a capped list of problems or notes leaves out.
+inline constexpr PolishNoun kOtherProblems{"inny problem", "inne problemy", "innych problemów"};
+inline constexpr PolishNoun kOtherNotes{"inna uwaga", "inne uwagi", "innych uwag"};
 
 } // namespace zb40
