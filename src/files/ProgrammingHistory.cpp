@@ -245,7 +245,10 @@ QString folderProblemOf(const QString &folder, bool &missing) {
     missing = false;
     QFileInfo info(folder);
     if (!info.exists()) {
-        // A file where a folder on the way should be hides the history as surely.
+        // A file where a folder on the way should be, or a folder on the way
+        // that may not be looked into, hides the history as surely.
+        std::error_code error;
+        (void)std::filesystem::status(QFileInfo(folder).filesystemAbsoluteFilePath(), error);
         QString up = QFileInfo(folder).absolutePath();
         for (QString at = folder; up != at; at = up, up = QFileInfo(up).absolutePath()) {
             const QFileInfo above(up);
@@ -253,6 +256,10 @@ QString folderProblemOf(const QString &folder, bool &missing) {
             if (!above.isDir())
                 return QStringLiteral("Nie można odczytać historii programowania: %1 nie jest folderem. Usuń ten plik "
                                       "albo zmień jego nazwę.")
+                    .arg(shown(up));
+            if (error == std::errc::permission_denied)
+                return QStringLiteral("Nie można odczytać folderu historii programowania %1: brak dostępu. Sprawdź "
+                                      "uprawnienia do tego folderu.")
                     .arg(shown(up));
             break;
         }

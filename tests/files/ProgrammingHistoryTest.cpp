@@ -411,7 +411,16 @@ TEST(ProgrammingHistoryTest, AFolderThatCannotBeReadIsOneProblem) {
         if (!asAnyUser.ok()) GTEST_SKIP() << "the superuser's override of permissions could not be given up";
         listing = readHistory(closed);
     }
+    HistoryListing below;
+    {
+        const RootOverrideDropped asAnyUser;
+        ASSERT_TRUE(asAnyUser.ok());
+        below = readHistory(closed + "/kopie"); // a data folder that may not be looked into
+    }
     ::chmod(closed.toLocal8Bit().constData(), 0700);
+    EXPECT_FALSE(below.folderMissing);
+    EXPECT_EQ(below.folderProblem, "Nie można odczytać folderu historii programowania " + closed +
+                                       ": brak dostępu. Sprawdź uprawnienia do tego folderu.");
     EXPECT_EQ(listing.entries.size(), 0u);
     EXPECT_EQ(listing.folderProblem, "Nie można odczytać folderu historii programowania " + closed +
                                          ": brak dostępu. Sprawdź uprawnienia do tego folderu.");
