@@ -27,3 +27,6 @@ echo "== frame write loop alone (link layer) =="
 
 echo "== zb40ctl sheet against zb40ctl show (whole processes, same file) =="
 "$root/bench/sheet_vs_show.sh" "$runs"
+
+echo "== a write into a history folder of 10,000 entries (window and zb40ctl alike) =="
+"$build/bench/bench_history_folder" 10000

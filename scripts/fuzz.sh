@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the frame and settings-record decoders, of
-# the port map parser and of the main window's own round trip with clang
-# (address and undefined-behaviour sanitizers) and runs each of them.
+# the port map parser, of the programming history's reader and of the main
+# window's own round trip with clang (address and undefined-behaviour
+# sanitizers) and runs each of them.
 #
 #   scripts/fuzz.sh [seconds] [target...]
 #
 #   seconds   how long each target runs (default 60)
-#   target    frame, record, portmap, window-frame, window-record (default: all)
+#   target    frame, record, portmap, history, window-frame, window-record
+#             (default: all)
 #
 # The window targets drive the real window offscreen; they are built by CMake
 # in $FUZZ_OUT/window-build, a clang build of the project whose libraries are
@@ -23,7 +25,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(frame record portmap window-frame window-record)
+[[ ${#targets[@]} -gt 0 ]] || targets=(frame record portmap history window-frame window-record)
 out=${FUZZ_OUT:-$root/fuzz-out}
 cxx=${CXX_FUZZ:-clang++}
 
@@ -48,11 +50,17 @@ flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
        -I"$root/src" -I"$root/tests/core")
 
 declare -A source_of=([frame]=FrameDecoderFuzz.cpp [record]=RecordDecoderFuzz.cpp [portmap]=PortMapParserFuzz.cpp
+                      [history]=HistoryFolderFuzz.cpp
                       [window-frame]=WindowFrameFuzz.cpp [window-record]=WindowRecordFuzz.cpp)
 # The port map parser works on Qt's strings: it is built with Qt Core (not
 # instrumented itself), as position-independent code as Qt asks.
 qt_core_flags() { pkg-config --cflags --libs Qt6Core; }
-declare -A extra_sources_of=([portmap]="$root/src/link/PortMap.cpp")
+declare -A extra_sources_of=([portmap]="$root/src/link/PortMap.cpp $root/src/core/ShownText.cpp"
+  [history]="$root/src/files/ProgrammingHistory.cpp $root/src/files/ModuleBackups.cpp $root/src/files/WholeFile.cpp
+             $root/src/files/RegularFile.cpp $root/src/platform/NativeFile.cpp $root/src/platform/NativeFile_posix.cpp
+             $root/src/platform/FileReplacement_posix.cpp $root/src/platform/DiskWrites_posix.cpp
+             $root/src/platform/SystemError_posix.cpp $root/src/core/ShownText.cpp $root/src/core/PolishPlural.cpp
+             $root/src/core/SettingsAfterRead.cpp ${core_sources[*]}")
 
 # The window targets: a CMake build with clang in which every library carries
 # the sanitizers and libFuzzer's coverage; only the fuzz target links libFuzzer.
@@ -90,7 +98,7 @@ for target in "${targets[@]}"; do
       echo "fuzz.sh: could not build the $target target (see $out/$target-build.log)" >&2
       exit 2
     fi
-  elif [[ $target == portmap ]]; then
+  elif [[ $target == portmap || $target == history ]]; then
     if ! qt=$(qt_core_flags 2>/dev/null); then
       echo "fuzz.sh: Qt Core not found by pkg-config (qt6-base-dev)" >&2
       exit 2

@@ -4,6 +4,7 @@
 #include "app/MessageBoxes.h"
 #include "app/SheetWindow.h"
 #include "app/TForm1.h"
+#include "core/ChangeViewHeading.h"
 #include "core/ConversionError.h"
 #include "core/ParameterFrame.h"
 #include "core/SettingsAfterRead.h"
@@ -125,7 +126,8 @@ void HistoryDialog::build() {
     Zmiany = new QListWidget(this);
     Zmiany->setObjectName(QStringLiteral("Zmiany"));
     Zmiany->setWordWrap(true);
-    layout->addWidget(labelFor(Zmiany, QStringLiteral("Z&miany wprowadzone tym zapisem:")));
+    ZmianyNaglowek = labelFor(Zmiany, QStringLiteral("Z&miany wprowadzone tym programowaniem:"));
+    layout->addWidget(ZmianyNaglowek);
     layout->addWidget(Zmiany, 2);
 
     // The state choice and the two buttons it applies to, in one frame.
@@ -283,7 +285,18 @@ bool HistoryDialog::choose(const QString &stem) {
 
 void HistoryDialog::showChosen() {
     Zmiany->clear();
-    Zmiany->addItems(model_.changeLines());
+    const HistoryModel::Row *row = model_.chosen();
+    // Headed by how the write ended: made, intended, or nothing sent.
+    const ChangeViewHeading heading = changeViewHeading(row ? row->entry.end : WriteEnd{WriteEnd::Verified, 0});
+    const QString title = QString::fromStdString(heading.title);
+    ZmianyNaglowek->setText(heading.listsChanges ? QStringLiteral("Z&") + title.mid(1) : QStringLiteral("Z&miany:"));
+    if (row && !heading.listsChanges) {
+        Zmiany->addItem(title);
+    } else {
+        if (row && row->problems.isEmpty() && row->before && row->written && !heading.caution.empty())
+            Zmiany->addItem(QString::fromStdString(heading.caution));
+        Zmiany->addItems(model_.changeLines());
+    }
     updateButtons();
 }
 

@@ -77,6 +77,7 @@ public:
     QLineEdit *Filtr{};
     QTreeWidget *Lista{};
     QListWidget *Problemy{};
+    QLabel *ZmianyNaglowek{};          // the changes' heading, by how the write ended
     QListWidget *Zmiany{};
     QGroupBox *GroupStan{};
     QRadioButton *StanPo{}, *StanPrzed{};

@@ -24,7 +24,9 @@ public:
     // marked with the stem of the entry it restores (`restores`).
     WindowWriteRecord(QWidget *window, bool &failureShown, const QByteArray &before, const QByteArray &written,
                       const QString &portName, const QString &restores = {});
-    // Records how the write ended; called once.
+    // Records how the write ended, then trims the history folder; called once,
+    // after the write and its read-back (nothing of the history's keeping runs
+    // between the module's read and the first byte sent).
     void finish(const WriteEnd &end);
     // Whether the state before the write is in the history.
     bool holdsStateBefore() const { return recorder_.has_value(); }

@@ -16,8 +16,9 @@ constexpr ExitCodeMeaning kMeanings[] = {
              "nie zapisano)"},
     {kFileError, "błąd pliku: pliku ustawień, kopii, JSON-a albo mapy portów nie można odczytać lub zapisać; "
                  "ustawień z pliku nie da się zapisać do modułu; kopia nie jest ramką modułu ZB40 albo pochodzi "
-                 "z innego modułu (do modułu nic nie wysłano); history: któregoś pliku historii nie da się "
-                 "odczytać (pozostałe wpisy są wypisane)"},
+                 "z innego modułu albo z modułu o innych numerach (bez --force; do modułu nic nie wysłano); "
+                 "history: wpis historii jest uszkodzony (pozostałe wpisy są wypisane) albo folderu historii "
+                 "nie da się odczytać (nic nie jest wypisane)"},
     {kPortError, "błąd portu: brak urządzenia, port zajęty przez inny program, zerwane połączenie"},
     {kNoAnswer, "brak odpowiedzi modułu (12 zapytań bez odpowiedzi, zapis nieprzyjęty) albo odpowiedź, której "
                 "nie da się odczytać (ramka bez „DANE”, nieczytelne pole)"},

@@ -3,6 +3,8 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
+#include "cli/SettingsReport.h"
+#include "core/ChangeViewHeading.h"
 #include "core/ConversionError.h"
 #include "core/ParameterFrame.h"
 #include "core/SettingsAfterRead.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace zb40::cli {
@@ -32,59 +35,56 @@ QString kindName(WriteEnd::Kind kind) {
     case WriteEnd::ReadBackDiffers: return QStringLiteral("ReadBackDiffers");
     case WriteEnd::LineLost: return QStringLiteral("LineLost");
     case WriteEnd::Stopped: return QStringLiteral("Stopped");
+    case WriteEnd::Unverified: return QStringLiteral("Unverified");
     }
     return QStringLiteral("Unknown");
 }
 
-// One entry as listed: the site's numbers come from the frame written, or,
-// for an entry without one, from the frame before.
+// One entry as listed: the site's numbers come from the frame written when it
+// is whole, otherwise from the frame before.
 struct ListedEntry {
-    const HistoryEntry *entry = nullptr;
+    const HistoryRow *row = nullptr;
     QString customerPhone; // "Tel. klienta" (MaskEditKlient)
     QString mainPhone;     // "Główny tel. progr." (MaskEdit2)
 };
 
-ListedEntry listed(const HistoryEntry &entry, QStringList &problems) {
-    ListedEntry row{&entry, {}, {}};
-    QByteArray numbersFrom;
+std::optional<ModuleSettings> settingsOf(const std::optional<QByteArray> &frame) {
+    if (!frame) return std::nullopt;
     try {
-        numbersFrom = frameBefore(entry);
-    } catch (const HistoryError &e) {
-        problems << e.message();
-    }
-    if (!entry.writtenPath.isEmpty()) {
-        numbersFrom.clear();
-        try {
-            numbersFrom = frameWritten(entry);
-        } catch (const HistoryError &e) {
-            problems << e.message();
-        }
-    }
-    if (numbersFrom.isEmpty()) return row;
-    try {
-        const ModuleSettings settings = settingsAfterRead(decodeFrame(numbersFrom.toStdString()));
-        row.customerPhone = QString::fromStdString(settings.MaskEditKlient);
-        row.mainPhone = QString::fromStdString(settings.MaskEdit2);
+        return settingsAfterRead(decodeFrame(frame->toStdString()));
     } catch (const ConversionError &) {
-        // A module memory that does not decode shows no numbers.
+        return std::nullopt; // a module memory that does not decode shows no numbers
     }
-    return row;
+}
+
+ListedEntry listed(const HistoryRow &row) {
+    ListedEntry listed{&row, {}, {}};
+    if (const auto settings = settingsOf(row.numbersFrame())) {
+        listed.customerPhone = shownHistoryText(QString::fromStdString(settings->MaskEditKlient));
+        listed.mainPhone = shownHistoryText(QString::fromStdString(settings->MaskEdit2));
+    }
+    return listed;
 }
 
 QString timeText(const HistoryEntry &e) { return e.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
+// The outcome column: a restore says so in as few words as the column takes
+// (the outcome itself and the entry restored are in --long and --json).
+QString outcomeCell(const HistoryEntry &e) {
+    if (e.restoredStem.isEmpty()) return writeEndText(e.end);
+    return e.end.kind == WriteEnd::Verified ? QStringLiteral("przywrócono") : QStringLiteral("przywracanie nieudane");
+}
+
+// One line per entry, within 80 columns: the time to the minute (the entry's
+// stem and path are in --long and --json).
 QString textTable(const std::vector<ListedEntry> &rows) {
-    using Row = std::array<QString, 6>;
+    using Row = std::array<QString, 5>;
     std::vector<Row> table{{QStringLiteral("Data i czas"), QStringLiteral("Port"), QStringLiteral("Wynik"),
-                            QStringLiteral("Tel. klienta"), QStringLiteral("Główny tel. progr."), QStringLiteral("Wpis")}};
+                            QStringLiteral("Tel. klienta"), QStringLiteral("Główny tel. progr.")}};
     for (const ListedEntry &r : rows)
-        // A restore is marked in its outcome ("przywrócenie: zweryfikowany").
-        table.push_back({timeText(*r.entry), r.entry->port,
-                         (r.entry->restoredStem.isEmpty() ? QString() : QStringLiteral("przywrócenie: ")) +
-                             writeEndText(r.entry->end),
-                         r.customerPhone, r.mainPhone,
-                         QDir::toNativeSeparators(r.entry->beforePath)});
-    std::array<qsizetype, 6> width{};
+        table.push_back({r.row->entry.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")), r.row->entry.port,
+                         outcomeCell(r.row->entry), r.customerPhone, r.mainPhone});
+    std::array<qsizetype, 5> width{};
     for (const Row &row : table)
         for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
     QString text;
@@ -92,7 +92,40 @@ QString textTable(const std::vector<ListedEntry> &rows) {
         QString line;
         for (std::size_t c = 0; c < row.size(); ++c)
             line += c + 1 < row.size() ? row[c].leftJustified(width[c]) + QStringLiteral("  ") : row[c];
-        text += line + QLatin1Char('\n');
+        text += line.trimmed() + QLatin1Char('\n');
+    }
+    return text;
+}
+
+// Each entry in full: its files and what the write changed, headed by how it ended.
+QString longList(const std::vector<ListedEntry> &rows) {
+    QString text;
+    for (const ListedEntry &r : rows) {
+        const HistoryRow &row = *r.row;
+        const HistoryEntry &e = row.entry;
+        if (!text.isEmpty()) text += QLatin1Char('\n');
+        text += QStringLiteral("%1  %2  %3\n").arg(timeText(e), e.port, writeEndText(e.end));
+        if (!e.restoredStem.isEmpty())
+            text += QStringLiteral("  Przywrócenie stanu sprzed programowania z wpisu %1\n").arg(shownHistoryText(e.restoredStem));
+        if (!r.customerPhone.isEmpty()) text += QStringLiteral("  Tel. klienta: %1\n").arg(r.customerPhone);
+        if (!r.mainPhone.isEmpty()) text += QStringLiteral("  Główny tel. progr.: %1\n").arg(r.mainPhone);
+        text += QStringLiteral("  Stan sprzed programowania:\n    %1\n").arg(shownHistoryText(e.beforePath));
+        if (!e.writtenPath.isEmpty())
+            text += QStringLiteral("  Stan po programowaniu (wysłany do modułu):\n    %1\n").arg(shownHistoryText(e.writtenPath));
+        for (const QString &problem : row.problems) text += QStringLiteral("  Problem: %1\n").arg(problem);
+        const auto before = settingsOf(row.before);
+        const auto written = settingsOf(row.written);
+        if (!before || !written) continue;
+        const ChangeViewHeading heading = changeViewHeading(e.end);
+        text += QStringLiteral("  %1\n").arg(QString::fromStdString(heading.title));
+        if (!heading.caution.empty()) text += QStringLiteral("  %1\n").arg(QString::fromStdString(heading.caution));
+        if (!heading.listsChanges) continue;
+        const QStringList changes = settingsDifferences(*before, *written);
+        for (const QString &change : changes) text += QStringLiteral("    %1\n").arg(change);
+        if (changes.isEmpty())
+            text += *row.before == *row.written
+                        ? QStringLiteral("    (stan po programowaniu nie różni się od stanu sprzed programowania)\n")
+                        : QStringLiteral("    (tylko dane modułu, których okno nie pokazuje)\n");
     }
     return text;
 }
@@ -100,7 +133,7 @@ QString textTable(const std::vector<ListedEntry> &rows) {
 QString jsonList(const std::vector<ListedEntry> &rows) {
     QJsonArray list;
     for (const ListedEntry &r : rows) {
-        const HistoryEntry &e = *r.entry;
+        const HistoryEntry &e = r.row->entry;
         QJsonObject o;
         o.insert(QStringLiteral("stem"), e.stem);
         o.insert(QStringLiteral("time"), e.when.toString(Qt::ISODate));
@@ -114,9 +147,13 @@ QString jsonList(const std::vector<ListedEntry> &rows) {
         o.insert(QStringLiteral("restores"), e.restoredStem.isEmpty() ? QJsonValue() : QJsonValue(e.restoredStem));
         o.insert(QStringLiteral("MaskEditKlient"), r.customerPhone);
         o.insert(QStringLiteral("MaskEdit2"), r.mainPhone);
+        o.insert(QStringLiteral("path"), QDir::toNativeSeparators(e.beforePath));
         o.insert(QStringLiteral("frameBefore"), QDir::toNativeSeparators(e.beforePath));
         o.insert(QStringLiteral("frameWritten"),
                  e.writtenPath.isEmpty() ? QJsonValue() : QJsonValue(QDir::toNativeSeparators(e.writtenPath)));
+        QJsonArray problems;
+        for (const QString &problem : r.row->problems) problems.append(problem);
+        o.insert(QStringLiteral("problems"), problems);
         list.append(o);
     }
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Indented));
@@ -126,50 +163,64 @@ QString jsonList(const std::vector<ListedEntry> &rows) {
 
 QString historyHelp() {
     return QStringLiteral(
-               "Użycie: zb40ctl history [--json]\n"
+               "Użycie: zb40ctl history [--long | --json]\n"
                "\n"
-               "Wypisuje historię programowania: po jednym wierszu na każdy zapis do modułu\n"
-               "(\"Programuj\" w oknie, zb40ctl program i restore), od najnowszego: data\n"
-               "i czas, port, wynik zapisu, \"Tel. klienta\" i \"Główny tel. progr.\" ramki\n"
-               "zapisanej (we wpisach bez niej: ramki sprzed zapisu) i plik .frame wpisu,\n"
-               "czyli stan modułu sprzed zapisu, do zb40ctl restore, show i diff.\n"
+               "Wypisuje historię programowania: po jednym wierszu na każde programowanie\n"
+               "modułu (\"Programuj\" w oknie, zb40ctl program i restore), od najnowszego:\n"
+               "data i czas, port, wynik, \"Tel. klienta\" i \"Główny tel. progr.\" (z ramki\n"
+               "wysłanej do modułu, a gdy jej brak albo jest uszkodzona: ze stanu sprzed\n"
+               "programowania).\n"
                "\n"
                "Folder historii: %1\n"
-               "Wpis to pliki RRRR-MM-DD_GGMMSS_COMn.frame (stan sprzed zapisu), .dan (te\n"
-               "same ustawienia jako plik ustawień), .zapis (ramka zapisana) i .wynik (jak\n"
-               "zapis się skończył). Kopie sprzed zapisu z wcześniejszych wersji programu\n"
-               "(tylko .frame i .dan) są wpisami o nieznanym wyniku.\n"
+               "Wpis to pliki RRRR-MM-DD_GGMMSS_COMn.frame (stan sprzed programowania), .dan\n"
+               "(te same ustawienia jako plik ustawień), .zapis (ramka wysłana do modułu)\n"
+               "i .wynik (jak programowanie się skończyło). Wpisem jest tylko nazwa z plikiem\n"
+               ".frame; inne pliki w folderze są pomijane i nigdy nie są usuwane.\n"
                "\n"
-               "Plików, których nie da się odczytać jako wpisu, nie pomija po cichu: każdy\n"
-               "podaje na standardowym wyjściu błędów (kod wyjścia 3), a pozostałe wpisy\n"
-               "wypisuje.\n"
+               "Uszkodzony wpis (brak pliku, plik ucięty, nie z modułu ZB40) jest wypisany\n"
+               "z tym, co da się odczytać, a problem trafia na standardowe wyjście błędów\n"
+               "(kod wyjścia 3). Pliki spoza wpisów nie są problemem: co najwyżej uwaga, kod 0.\n"
+               "Folderu, którego nie da się odczytać, nie wypisuje wcale (kod 3).\n"
                "\n"
                "Opcje:\n"
+               "      --long  każdy wpis w pełni: ścieżki jego plików (plik .frame do\n"
+               "              zb40ctl restore, show i diff) i zmiany wprowadzone\n"
+               "              albo zamierzone\n"
                "      --json  wpisy jako tablica JSON (outcome: Verified, NoReadyAnswer,\n"
-               "              CharacterTimedOut, ReadBackDiffers, LineLost, Stopped, Unknown;\n"
-               "              position: pozycja ramki albo null)\n"
+               "              CharacterTimedOut, ReadBackDiffers, LineLost, Stopped,\n"
+               "              Unverified, Unknown; position: pozycja ramki albo null;\n"
+               "              path: plik .frame wpisu; problems: problemy wpisu)\n"
                "  -h, --help  ta pomoc\n")
-        .arg(QDir::toNativeSeparators(moduleBackupFolder()));
+        .arg(shownHistoryText(moduleBackupFolder()));
 }
 
 int runHistory(const Command &self, const QStringList &arguments, Console &console) {
     const QString json = QStringLiteral("json");
-    CommandArguments args(self, {QCommandLineOption(json)});
+    const QString longForm = QStringLiteral("long");
+    CommandArguments args(self, {QCommandLineOption(json), QCommandLineOption(longForm)});
     if (!args.parse(arguments, console, 0, 0, QStringLiteral("nieoczekiwany argument"))) return kSuccess;
+    if (args.isSet(json) && args.isSet(longForm))
+        throw usageError(QString::fromUtf8(self.name), QStringLiteral("--json i --long wykluczają się"));
 
-    const HistoryListing listing = readHistory(moduleBackupFolder());
-    QStringList problems = listing.problems;
+    const QString folder = moduleBackupFolder();
+    const HistoryReport report = readHistoryReport(folder);
+    if (!report.folderProblem.isEmpty()) throw CommandError(kFileError, report.folderProblem);
+
     std::vector<ListedEntry> rows;
-    for (const HistoryEntry &entry : listing.entries) rows.push_back(listed(entry, problems));
-
+    for (const HistoryRow &row : report.rows) rows.push_back(listed(row));
     if (args.isSet(json))
         console.out << jsonList(rows);
     else if (rows.empty())
-        console.out << QStringLiteral("Historia programowania jest pusta.\n");
+        console.out << (report.folderMissing
+                            ? QStringLiteral("Historia programowania jest pusta: nie ma jeszcze folderu historii\n%1\n")
+                            : QStringLiteral("Historia programowania jest pusta: w folderze historii nie ma wpisów\n%1\n"))
+                           .arg(shownHistoryText(folder));
     else
-        console.out << textTable(rows);
-    for (const QString &problem : problems) console.message(QStringLiteral("uwaga: %1").arg(problem));
-    return problems.isEmpty() ? kSuccess : kFileError;
+        console.out << (args.isSet(longForm) ? longList(rows) : textTable(rows));
+    console.out.flush();
+    for (const QString &note : report.notes) console.message(QStringLiteral("uwaga: %1").arg(note));
+    for (const QString &problem : report.problems) console.message(problem);
+    return report.problems.isEmpty() ? kSuccess : kFileError;
 }
 
 } // namespace zb40::cli

@@ -17,6 +17,7 @@
 #include "core/Cp1250.h"
 #include "core/FrameLayout.h"
 #include "core/ParameterFrame.h"
+#include "core/PolishPlural.h"
 #include "core/RestoreRule.h"
 #include "core/SettingsAfterRead.h"
 #include "link/EVaCommError.h"
@@ -118,6 +119,18 @@ QString partialWriteNote(const std::optional<HistoryRecorder> &entry, unsigned p
            wait;
 }
 
+// What a write whose every character was acknowledged, but whose read-back
+// was stopped, leaves behind: the frame went whole, the check did not run,
+// and the module may still be answering the read.
+QString uncheckedWriteNote(const std::optional<HistoryRecorder> &entry, unsigned port) {
+    const QString check = QStringLiteral(" Moduł mógł jeszcze odpowiadać na odczyt: przed następnym poleceniem odczekaj "
+                                         "kilka sekund, potem sprawdź ustawienia modułu (zb40ctl read).");
+    if (!entry) return QStringLiteral(" Kopii stanu sprzed zapisu nie ma.") + check;
+    return QStringLiteral(" Stan sprzed zapisu jest w kopii %1 (przywrócenie: %2).")
+               .arg(shown(entry->entry().beforePath), undoCommand(entry, port)) +
+           check;
+}
+
 // Writes `frame`, records how the write ended in its history entry (when it
 // has one), and ends the command by the outcome.
 int writeAndReport(ModuleSession &session, const QByteArray &frame, const QString &readBackPin,
@@ -140,7 +153,7 @@ int writeAndReport(ModuleSession &session, const QByteArray &frame, const QStrin
         failPort(QStringLiteral("Błąd portu %1 w trakcie programowania: %2.").arg(session.portName(), e.message()) +
                  partialWriteNote(entry, port));
     }
-    record(writeEndOf(outcome));
+    record(writeEndOf(outcome, session.readBackStopped()));
     const QString note = partialWriteNote(entry, port);
     switch (outcome.result) {
     case WriteOutcome::Verified:
@@ -165,7 +178,7 @@ int writeAndReport(ModuleSession &session, const QByteArray &frame, const QStrin
         if (session.readBackStopped())
             throw CommandError(kWriteFailed, QStringLiteral("Przerwano (Ctrl+C) sprawdzanie zapisu: wszystkie znaki "
                                                             "zostały potwierdzone, ale zapisu nie sprawdzono.") +
-                                                 note);
+                                                 uncheckedWriteNote(entry, port));
         throw CommandError(kWriteFailed,
                            QStringLiteral("Wystąpił błąd podczas programowania ! (ramka odczytana po zapisie %1).")
                                    .arg(outcome.readBack.result == ReadOutcome::Frame
@@ -382,6 +395,21 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
     const QString pin = pinOf(self, args);
     const QString path = args.positional().front();
 
+    // An entry's settings file is no frame: the entry's ".frame" is what brings the module back.
+    if (path.endsWith(QStringLiteral(".dan"), Qt::CaseInsensitive)) {
+        const QString frameOfEntry = path.chopped(4) + QStringLiteral(".frame");
+        throw CommandError(kFileError,
+                           QFileInfo(frameOfEntry).isFile()
+                               ? QStringLiteral("Plik %1 to plik ustawień, a zb40ctl restore przywraca całą ramkę "
+                                                "modułu. Podaj plik ramki tego wpisu: %2; do modułu nic nie wysłano")
+                                     .arg(shown(path), shown(frameOfEntry))
+                               : QStringLiteral("Plik %1 to plik ustawień, a zb40ctl restore przywraca całą ramkę "
+                                                "modułu. Podaj plik .frame wpisu historii (zb40ctl history --long) "
+                                                "albo zaprogramuj ustawienia: zb40ctl program; do modułu nic nie "
+                                                "wysłano")
+                                     .arg(shown(path)));
+    }
+
     // The backup must be a whole frame of a ZB40 module.
     FileStart start;
     try {
@@ -396,7 +424,9 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
                                             .arg(shown(path), why));
     };
     if (start.size != qint64(kFrameLength))
-        throw refuse(QStringLiteral("ma %1 znaków zamiast %2").arg(start.size).arg(kFrameLength));
+        throw refuse(QStringLiteral("ma %1 zamiast %2")
+                         .arg(QString::fromStdString(countedNoun(start.size, kCharacters)))
+                         .arg(kFrameLength));
     if (const auto problem = savedFrameProblem(frame.toStdString()))
         throw refuse(QString::fromStdString(*problem));
 

@@ -7,6 +7,7 @@
 #include "files/SettingsFile.h"
 #include "files/WholeFile.h"
 #include "core/FrameLayout.h"
+#include "core/PolishPlural.h"
 #include "core/RestoreRule.h"
 #include "core/ParameterFrame.h"
 #include "core/PolishPlural.h"

@@ -35,5 +35,8 @@ inline constexpr PolishNoun kBytes{"bajt", "bajty", "bajtów"};
 inline constexpr PolishNoun kRequests{"zapytanie", "zapytania", "zapytań"};
 inline constexpr PolishNoun kOtherSkippedLines{"inny pominięty wiersz", "inne pominięte wiersze",
                                                "innych pominiętych wierszy"};
+// "… i 5 innych problemów": what a capped list of problems or notes leaves out.
+inline constexpr PolishNoun kOtherProblems{"inny problem", "inne problemy", "innych problemów"};
+inline constexpr PolishNoun kOtherNotes{"inna uwaga", "inne uwagi", "innych uwag"};
 
 } // namespace zb40

@@ -13,6 +13,7 @@ struct WriteEnd {
         ReadBackDiffers,   // the read-back differs from the frame written (or did not come)
         LineLost,          // the serial line failed during the write or its read-back
         Stopped,           // stopped at once by a second Ctrl+C after `position`
+        Unverified,        // every character acknowledged; the read-back was stopped (Ctrl+C), nothing checked
     };
     Kind kind = Unknown;
     int position = 0; // CharacterTimedOut, Stopped: the frame position

@@ -75,28 +75,23 @@ QString HistoryModel::entryNameOfStem(const QString &stem) {
 }
 
 void HistoryModel::load(const QString &folder) {
-    HistoryListing listing = readHistory(folder);
+    // The same list and the same messages as `zb40ctl history`.
+    HistoryReport report = readHistoryReport(folder);
     rows_.clear();
-    problems_ = listing.problems;
+    problems_ = report.problems;
+    if (!report.folderProblem.isEmpty()) problems_.prepend(report.folderProblem);
+    problems_ << report.notes;
     filter_.clear();
     state_ = State::AfterWrite;
-    for (HistoryEntry &entry : listing.entries) {
-        Row row{std::move(entry), std::nullopt, std::nullopt, {}, {}};
-        try {
-            row.before = frameBefore(row.entry);
-        } catch (const HistoryError &e) {
-            row.problems << e.message();
+    for (HistoryRow &read : report.rows) {
+        Row row{std::move(read.entry), std::move(read.before), std::move(read.written), std::move(read.problems), {}};
+        if (!row.written && row.problems.isEmpty() && row.entry.writtenPath.isEmpty()) {
+            try {
+                frameWritten(row.entry); // an old backup has none: the change view says so
+            } catch (const HistoryError &e) {
+                row.problems << e.message();
+            }
         }
-        try {
-            row.written = frameWritten(row.entry); // an old backup has none: that is said
-        } catch (const HistoryError &e) {
-            row.problems << e.message();
-        }
-        // A damaged entry is listed with the folder's problems as well, so that
-        // it is seen when the dialog opens; an old backup without a written
-        // frame is no damage.
-        const int damaged = int(row.problems.size()) - (row.entry.writtenPath.isEmpty() && !row.written ? 1 : 0);
-        for (int i = 0; i < damaged; ++i) problems_ << row.problems.at(i);
         const QStringList phones = listedPhones(row.written, row.before);
         row.cells = QStringList{row.entry.when.toString(kTimeFormat), row.entry.port, kindText(row.entry),
                                 writeEndText(row.entry.end), phones.at(0), phones.at(1)};

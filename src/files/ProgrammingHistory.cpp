@@ -3,6 +3,8 @@
 #include "core/ConversionError.h"
 #include "core/FrameLayout.h"
 #include "core/ParameterFrame.h"
+#include "core/PolishPlural.h"
+#include "core/ShownText.h"
 #include "core/SettingsAfterRead.h"
 #include "core/SettingsRecord.h"
 #include "files/ModuleBackups.h"
@@ -10,6 +12,7 @@
 #include "files/WholeFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -29,18 +32,27 @@ const QString kWrittenSuffix = QStringLiteral(".zapis");
 const QString kEndSuffix = QStringLiteral(".wynik");
 const QString kRestoreSuffix = QStringLiteral(".przywraca");
 const QString kStampFormat = QStringLiteral("yyyy-MM-dd_HHmmss");
+const QStringList kEntrySuffixes{kBeforeSuffix, kSettingsSuffix, kWrittenSuffix, kEndSuffix, kRestoreSuffix};
 
 // A ".wynik" file holds one short line; anything longer is not one.
 constexpr std::size_t kEndFileLimit = 200;
 
-// "<date>_<time>[-<n>]_<port>.<suffix>"
+// "<date>_<time>[-<n>]_COM<n>.<suffix>": the ports are named as the program names them.
 const QRegularExpression &entryFileName() {
     static const QRegularExpression re(QStringLiteral(
-        "^((\\d{4}-\\d{2}-\\d{2}_\\d{6})(?:-([1-9]\\d{0,5}))?_([A-Za-z0-9]+))\\.(frame|dan|zapis|wynik|przywraca)$"));
+        "^((\\d{4}-\\d{2}-\\d{2}_\\d{6})(?:-([1-9]\\d{0,5}))?_(COM[1-9]\\d{0,2}))\\.(frame|dan|zapis|wynik|przywraca)$"));
     return re;
 }
 
-QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+// The hidden name under which an entry's file is written before it takes its
+// place: "." + name + "." + six letters.
+const QRegularExpression &temporaryFileName() {
+    static const QRegularExpression re(QStringLiteral(
+        "^\\.(\\d{4}-\\d{2}-\\d{2}_\\d{6}(?:-[1-9]\\d{0,5})?_COM[1-9]\\d{0,2}\\.(?:frame|dan|zapis|wynik|przywraca))\\.[a-z0-9]{6}$"));
+    return re;
+}
+
+QString shown(const QString &path) { return shownHistoryText(path); }
 
 // The files of one stem found in the folder.
 struct StemFiles {
@@ -50,7 +62,9 @@ struct StemFiles {
     QString port;
     QDateTime when;
     QStringList suffixes; // ".frame", ".dan", ...
+    QStringList regular;  // those of them that are regular files (not links, folders, FIFOs)
     bool has(const QString &suffix) const { return suffixes.contains(suffix); }
+    bool isEntry() const { return has(kBeforeSuffix); }
 };
 
 // Oldest first: by time, then by the counter of entries within one second
@@ -61,24 +75,76 @@ bool older(const StemFiles &a, const StemFiles &b) {
     return a.name < b.name;
 }
 
-struct FolderScan {
-    std::vector<StemFiles> stems; // oldest first
-    QStringList strangers;        // names in the folder that belong to no entry
+// Names kept for a message, at most kNamedHistoryProblems of them (the first
+// by name), and how many there were in all.
+class CappedNames {
+public:
+    void add(const QString &message) {
+        ++count_;
+        if (std::find(kept_.begin(), kept_.end(), message) != kept_.end()) return;
+        kept_.insert(std::upper_bound(kept_.begin(), kept_.end(), message), message);
+        if (kept_.size() > kNamedHistoryProblems) kept_.pop_back();
+    }
+    QStringList messages(const PolishNoun &others) const {
+        QStringList list(kept_.begin(), kept_.end());
+        if (count_ > list.size())
+            list << QStringLiteral("… i %1").arg(QString::fromStdString(countedNoun(count_ - list.size(), others)));
+        return list;
+    }
+
+private:
+    std::vector<QString> kept_;
+    qsizetype count_ = 0;
 };
+
+struct FolderScan {
+    std::vector<StemFiles> stems;       // oldest first; entries and stems without ".frame" alike
+    std::vector<QString> temporaries;   // the program's own hidden temporaries
+    CappedNames badNames;               // names that are not UTF-8, as shown
+    QString error;                      // the folder could not be listed
+};
+
+// The name of a folder's item as text; nothing when it is not UTF-8 (the
+// name is then added to `bad`, shown).
+std::optional<QString> itemName(const std::filesystem::path &path, CappedNames &bad, const QString &folder) {
+#ifdef Q_OS_WIN
+    const QString name = QString::fromStdWString(path.filename().native());
+    if (name.isValidUtf16()) return name;
+    bad.add(QStringLiteral("Nazwa pliku %1 nie jest w kodowaniu UTF-8; pominięto").arg(shown(QDir(folder).filePath(name))));
+    return std::nullopt;
+#else
+    const std::string raw = path.filename().native();
+    if (isValidUtf8(raw)) return QString::fromStdString(raw);
+    bad.add(QStringLiteral("Nazwa pliku %1 nie jest w kodowaniu UTF-8; pominięto")
+                .arg(shown(QDir(folder).filePath(QString::fromStdString(shownText(raw))))));
+    return std::nullopt;
+#endif
+}
 
 FolderScan scanFolder(const QString &folder) {
     FolderScan scan;
     std::map<QString, StemFiles> byName;
-    const QDir dir(folder);
-    for (const QString &file : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                             QDir::Name)) {
-        const QRegularExpressionMatch m = entryFileName().match(file);
-        const QDateTime when =
-            m.hasMatch() ? QDateTime::fromString(m.captured(2), kStampFormat) : QDateTime();
-        if (!when.isValid() || !QFileInfo(dir.filePath(file)).isFile()) {
-            scan.strangers << file;
+    std::error_code error;
+    std::filesystem::directory_iterator it(QDir(folder).filesystemPath(), error);
+    if (error) {
+        scan.error = error == std::errc::permission_denied ? QStringLiteral("brak dostępu")
+                                                            : QString::fromLocal8Bit(error.message().c_str());
+        return scan;
+    }
+    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (error) break;
+        const std::optional<QString> file = itemName(it->path(), scan.badNames, folder);
+        if (!file) continue;
+        std::error_code kindError;
+        const bool regular = it->is_regular_file(kindError) && !it->is_symlink(kindError);
+        if (file->startsWith(QLatin1Char('.'))) {
+            if (regular && temporaryFileName().match(*file).hasMatch()) scan.temporaries.push_back(*file);
             continue;
         }
+        const QRegularExpressionMatch m = entryFileName().match(*file);
+        if (!m.hasMatch()) continue;
+        const QDateTime when = QDateTime::fromString(m.captured(2), kStampFormat);
+        if (!when.isValid()) continue;
         StemFiles &stem = byName[m.captured(1)];
         if (stem.name.isEmpty()) {
             stem.name = m.captured(1);
@@ -87,12 +153,31 @@ FolderScan scanFolder(const QString &folder) {
             stem.port = m.captured(4);
             stem.when = when;
         }
-        stem.suffixes << QLatin1Char('.') + m.captured(5);
+        const QString suffix = QLatin1Char('.') + m.captured(5);
+        stem.suffixes << suffix;
+        if (regular) stem.regular << suffix;
     }
     for (auto &[name, stem] : byName) scan.stems.push_back(std::move(stem));
     std::sort(scan.stems.begin(), scan.stems.end(), older);
     return scan;
 }
+
+// Only the user may read the history: it holds the module's PIN and the
+// customer's numbers. Nothing to do on Windows, where AppData is the user's.
+void keepPrivate(const QString &path, QFileDevice::Permissions permissions) {
+#ifndef Q_OS_WIN
+    if (QFile::permissions(path) != permissions) QFile::setPermissions(path, permissions);
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(permissions);
+#endif
+}
+
+const QFileDevice::Permissions kPrivateFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+    QFileDevice::WriteUser | QFileDevice::ExeUser;
+const QFileDevice::Permissions kPrivateFile =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
 
 void writeWhole(const QString &path, const QByteArray &bytes) {
     try {
@@ -100,6 +185,7 @@ void writeWhole(const QString &path, const QByteArray &bytes) {
     } catch (const FileFailure &failure) {
         throw BackupError(path, failure.reason());
     }
+    keepPrivate(path, kPrivateFile);
 }
 
 std::optional<ModuleSettings> settingsOf(const QByteArray &frame) {
@@ -110,17 +196,6 @@ std::optional<ModuleSettings> settingsOf(const QByteArray &frame) {
     }
 }
 
-// The outcome a ".wynik" text names; nothing when it names none.
-std::optional<WriteEnd> writeEndFromText(const QString &text) {
-    for (WriteEnd::Kind kind : {WriteEnd::Unknown, WriteEnd::Verified, WriteEnd::NoReadyAnswer,
-                                WriteEnd::ReadBackDiffers, WriteEnd::LineLost})
-        if (text == writeEndText({kind, 0})) return WriteEnd{kind, 0};
-    for (WriteEnd::Kind kind : {WriteEnd::CharacterTimedOut, WriteEnd::Stopped})
-        for (int position = 1; position <= int(kFrameLength); ++position)
-            if (text == writeEndText({kind, position})) return WriteEnd{kind, position};
-    return std::nullopt;
-}
-
 // How the entry's write ended, from its ".wynik" file; a problem is added
 // when the file cannot be read or names no outcome (the entry stays, Unknown).
 WriteEnd readWriteEnd(const QString &path, QStringList &problems) {
@@ -128,7 +203,7 @@ WriteEnd readWriteEnd(const QString &path, QStringList &problems) {
     try {
         start = readFileStart(path, kEndFileLimit + 1);
     } catch (const FileFailure &failure) {
-        problems << QStringLiteral("Nie można odczytać pliku %1: %2; wynik zapisu nieznany")
+        problems << QStringLiteral("Nie można odczytać pliku %1: %2; wynik programowania nieznany")
                         .arg(shown(path), failure.reason());
         return {};
     }
@@ -136,9 +211,10 @@ WriteEnd readWriteEnd(const QString &path, QStringList &problems) {
     if (line.endsWith('\n')) line.chop(1);
     if (line.endsWith('\r')) line.chop(1);
     if (start.size <= qint64(kEndFileLimit) && !line.contains('\n')) {
-        if (const auto end = writeEndFromText(QString::fromUtf8(line))) return *end;
+        if (const auto end = writeEndFromRecordText(QString::fromUtf8(line))) return *end;
     }
-    problems << QStringLiteral("Plik %1 nie zawiera wyniku zapisu, który program zna; wynik zapisu nieznany")
+    problems << QStringLiteral("Plik %1 nie zawiera wyniku programowania, który program zna; wynik programowania "
+                               "nieznany")
                     .arg(shown(path));
     return {};
 }
@@ -173,9 +249,8 @@ QByteArray checkedFrame(const QString &path, const char *what) {
         throw HistoryError(QStringLiteral("Nie można odczytać pliku %1 (%2): %3").arg(shown(path), kind, failure.reason()));
     }
     if (start.size != qint64(kFrameLength))
-        throw HistoryError(QStringLiteral("Plik %1 (%2) jest uszkodzony: ma %3 znaków zamiast %4")
-                               .arg(shown(path), kind)
-                               .arg(start.size)
+        throw HistoryError(QStringLiteral("Plik %1 (%2) jest uszkodzony: ma %3 zamiast %4")
+                               .arg(shown(path), kind, QString::fromStdString(countedNoun(start.size, kCharacters)))
                                .arg(kFrameLength));
     if (!start.bytes.startsWith(QByteArray(frame::kDataTag.data(), qsizetype(frame::kDataTag.size()))))
         throw HistoryError(QStringLiteral("Plik %1 (%2) nie jest ramką modułu ZB40: nie zaczyna się od DANE")
@@ -183,9 +258,62 @@ QByteArray checkedFrame(const QString &path, const char *what) {
     return start.bytes;
 }
 
+// The folder, or what stands in its place on the way to it, cannot be read
+// as the history's folder: the message naming it; empty when it can, or when
+// nothing is there (`missing` then).
+QString folderProblemOf(const QString &folder, bool &missing) {
+    missing = false;
+    QFileInfo info(folder);
+    if (!info.exists()) {
+        // A file where a folder on the way should be, or a folder on the way
+        // that may not be looked into, hides the history as surely.
+        std::error_code error;
+        (void)std::filesystem::status(QFileInfo(folder).filesystemAbsoluteFilePath(), error);
+        QString up = QFileInfo(folder).absolutePath();
+        for (QString at = folder; up != at; at = up, up = QFileInfo(up).absolutePath()) {
+            const QFileInfo above(up);
+            if (!above.exists()) continue;
+            if (!above.isDir())
+                return QStringLiteral("Nie można odczytać historii programowania: %1 nie jest folderem. Usuń ten plik "
+                                      "albo zmień jego nazwę.")
+                    .arg(shown(up));
+            if (error == std::errc::permission_denied)
+                return QStringLiteral("Nie można odczytać folderu historii programowania %1: brak dostępu. Sprawdź "
+                                      "uprawnienia do tego folderu.")
+                    .arg(shown(up));
+            break;
+        }
+        missing = true;
+        return {};
+    }
+    if (!info.isDir())
+        return QStringLiteral("Nie można odczytać historii programowania: %1 nie jest folderem. Usuń ten plik albo "
+                              "zmień jego nazwę.")
+            .arg(shown(folder));
+    return {};
+}
+
 } // namespace
 
+QString shownHistoryText(const QString &text) {
+    return QDir::toNativeSeparators(QString::fromStdString(shownText(text.toStdString())));
+}
+
 QString writeEndText(const WriteEnd &end) {
+    switch (end.kind) {
+    case WriteEnd::Unknown: return QStringLiteral("nieznany");
+    case WriteEnd::Verified: return QStringLiteral("zweryfikowany");
+    case WriteEnd::NoReadyAnswer: return QStringLiteral("nic nie wysłano");
+    case WriteEnd::CharacterTimedOut: return QStringLiteral("przerwany na poz. %1").arg(end.position);
+    case WriteEnd::ReadBackDiffers: return QStringLiteral("odczyt niezgodny");
+    case WriteEnd::LineLost: return QStringLiteral("utracone połączenie");
+    case WriteEnd::Stopped: return QStringLiteral("Ctrl+C po poz. %1").arg(end.position);
+    case WriteEnd::Unverified: return QStringLiteral("niesprawdzony");
+    }
+    return QStringLiteral("nieznany");
+}
+
+QString writeEndRecordText(const WriteEnd &end) {
     switch (end.kind) {
     case WriteEnd::Unknown: return QStringLiteral("nieznany");
     case WriteEnd::Verified: return QStringLiteral("zweryfikowany");
@@ -194,8 +322,24 @@ QString writeEndText(const WriteEnd &end) {
     case WriteEnd::ReadBackDiffers: return QStringLiteral("odczyt po zapisie różny");
     case WriteEnd::LineLost: return QStringLiteral("utracone połączenie");
     case WriteEnd::Stopped: return QStringLiteral("przerwany Ctrl+C po pozycji %1").arg(end.position);
+    case WriteEnd::Unverified: return QStringLiteral("niesprawdzony");
     }
     return QStringLiteral("nieznany");
+}
+
+std::optional<WriteEnd> writeEndFromRecordText(const QString &text) {
+    for (WriteEnd::Kind kind : {WriteEnd::Unknown, WriteEnd::Verified, WriteEnd::NoReadyAnswer,
+                                WriteEnd::ReadBackDiffers, WriteEnd::LineLost, WriteEnd::Unverified})
+        if (text == writeEndRecordText({kind, 0})) return WriteEnd{kind, 0};
+    static const QRegularExpression positioned(QStringLiteral("^(?:przerwany na pozycji|przerwany Ctrl\\+C po "
+                                                              "pozycji) ([1-9]\\d{0,2})$"));
+    const QRegularExpressionMatch m = positioned.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const int position = m.captured(1).toInt();
+    if (position > int(kFrameLength)) return std::nullopt;
+    for (WriteEnd::Kind kind : {WriteEnd::CharacterTimedOut, WriteEnd::Stopped})
+        if (text == writeEndRecordText({kind, position})) return WriteEnd{kind, position};
+    return std::nullopt;
 }
 
 bool mayHaveChangedModule(const WriteEnd &end) {
@@ -206,32 +350,22 @@ HistoryError::HistoryError(const QString &message) : std::runtime_error(message.
 
 HistoryListing readHistory(const QString &folder) {
     HistoryListing listing;
-    const QFileInfo info(folder);
-    if (!info.exists()) return listing;
-    if (!info.isDir()) {
-        listing.problems << QStringLiteral("Nie można odczytać folderu historii %1: to nie jest folder").arg(shown(folder));
-        return listing;
-    }
-    // QDir lists an unreadable folder as an empty one: open it once to know.
-    std::error_code error;
-    std::filesystem::directory_iterator probe(QDir(folder).filesystemPath(), error);
-    if (error) {
-        listing.problems << QStringLiteral("Nie można odczytać folderu historii %1: %2")
-                                .arg(shown(folder), error == std::errc::permission_denied
-                                                        ? QStringLiteral("brak dostępu")
-                                                        : QString::fromStdString(error.message()));
+    listing.folderProblem = folderProblemOf(folder, listing.folderMissing);
+    if (!listing.folderProblem.isEmpty() || listing.folderMissing) return listing;
+    FolderScan scan = scanFolder(folder);
+    if (!scan.error.isEmpty()) {
+        listing.folderProblem = QStringLiteral("Nie można odczytać folderu historii programowania %1: %2. Sprawdź "
+                                               "uprawnienia do tego folderu.")
+                                    .arg(shown(folder), scan.error);
         return listing;
     }
     const QDir dir(folder);
-    const FolderScan scan = scanFolder(folder);
-    for (const QString &name : scan.strangers)
-        listing.problems << QStringLiteral("%1 w folderze historii nie jest plikiem wpisu historii programowania")
-                                .arg(shown(dir.filePath(name)));
+    CappedNames notes = scan.badNames;
     for (auto stem = scan.stems.rbegin(); stem != scan.stems.rend(); ++stem) {
-        if (!stem->has(kBeforeSuffix)) {
+        if (!stem->isEntry()) {
             for (const QString &suffix : stem->suffixes)
-                listing.problems << QStringLiteral("%1 w folderze historii nie należy do wpisu: brak pliku %2")
-                                        .arg(shown(dir.filePath(stem->name + suffix)), stem->name + kBeforeSuffix);
+                notes.add(QStringLiteral("%1 nie należy do żadnego wpisu (brak pliku %2); pominięto")
+                              .arg(shown(dir.filePath(stem->name + suffix)), stem->name + kBeforeSuffix));
             continue;
         }
         HistoryEntry entry;
@@ -240,22 +374,69 @@ HistoryListing readHistory(const QString &folder) {
         entry.port = stem->port;
         entry.beforePath = dir.filePath(stem->name + kBeforeSuffix);
         if (stem->has(kWrittenSuffix)) entry.writtenPath = dir.filePath(stem->name + kWrittenSuffix);
-        if (stem->has(kEndSuffix)) entry.end = readWriteEnd(dir.filePath(stem->name + kEndSuffix), listing.problems);
+        entry.finished = stem->has(kEndSuffix);
+        if (entry.finished) {
+            QStringList endProblems;
+            entry.end = readWriteEnd(dir.filePath(stem->name + kEndSuffix), endProblems);
+            entry.endProblem = endProblems.value(0);
+            listing.problems << endProblems;
+        }
         if (stem->has(kRestoreSuffix))
             entry.restoredStem = readRestoredStem(dir.filePath(stem->name + kRestoreSuffix), listing.problems);
         listing.entries.push_back(std::move(entry));
     }
+    listing.notes = notes.messages(kOtherNotes);
     return listing;
 }
 
-QByteArray frameBefore(const HistoryEntry &entry) { return checkedFrame(entry.beforePath, "stan sprzed zapisu"); }
+HistoryReport readHistoryReport(const QString &folder) {
+    HistoryListing listing = readHistory(folder);
+    HistoryReport report;
+    report.folderProblem = listing.folderProblem;
+    report.folderMissing = listing.folderMissing;
+    report.notes = listing.notes;
+    qsizetype problemCount = 0;
+    QStringList named;
+    const auto name = [&](const QString &problem) {
+        ++problemCount;
+        if (named.size() < kNamedHistoryProblems) named << problem;
+    };
+    for (HistoryEntry &entry : listing.entries) {
+        HistoryRow row{std::move(entry), std::nullopt, std::nullopt, {}};
+        if (!row.entry.endProblem.isEmpty()) row.problems << row.entry.endProblem;
+        try {
+            row.before = frameBefore(row.entry);
+        } catch (const HistoryError &e) {
+            row.problems << e.message();
+        }
+        if (!row.entry.writtenPath.isEmpty() || row.entry.finished) {
+            try {
+                row.written = frameWritten(row.entry);
+            } catch (const HistoryError &e) {
+                row.problems << e.message();
+            }
+        }
+        for (const QString &problem : row.problems) name(problem);
+        report.rows.push_back(std::move(row));
+    }
+    if (problemCount > named.size())
+        named << QStringLiteral("… i %1").arg(QString::fromStdString(countedNoun(problemCount - named.size(), kOtherProblems)));
+    report.problems = named;
+    return report;
+}
+
+QByteArray frameBefore(const HistoryEntry &entry) { return checkedFrame(entry.beforePath, "stan sprzed programowania"); }
 
 QByteArray frameWritten(const HistoryEntry &entry) {
-    if (entry.writtenPath.isEmpty())
-        throw HistoryError(QStringLiteral("Wpis %1 nie zawiera ramki zapisanej do modułu (kopia sprzed zapisu "
+    if (entry.writtenPath.isEmpty()) {
+        if (entry.finished)
+            throw HistoryError(QStringLiteral("Brak pliku %1 (ramka wysłana do modułu) w historii programowania")
+                                   .arg(shown(QFileInfo(entry.beforePath).dir().filePath(entry.stem + kWrittenSuffix))));
+        throw HistoryError(QStringLiteral("Wpis %1 nie zawiera ramki wysłanej do modułu (kopia sprzed programowania "
                                           "z wcześniejszej wersji programu)")
-                               .arg(entry.stem));
-    return checkedFrame(entry.writtenPath, "ramka zapisana");
+                               .arg(shown(entry.stem)));
+    }
+    return checkedFrame(entry.writtenPath, "ramka wysłana do modułu");
 }
 
 HistoryRecorder HistoryRecorder::begin(const QString &folder, const QByteArray &before, const QByteArray &written,
@@ -263,6 +444,7 @@ HistoryRecorder HistoryRecorder::begin(const QString &folder, const QByteArray &
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         throw BackupError(folder, QStringLiteral("nie można utworzyć folderu"));
+    keepPrivate(folder, kPrivateFolder);
 
     const QString stamp = when.toString(kStampFormat);
     QString stem;
@@ -270,7 +452,7 @@ HistoryRecorder HistoryRecorder::begin(const QString &folder, const QByteArray &
         stem = (n == 1 ? stamp : stamp + QStringLiteral("-%1").arg(n)) + QLatin1Char('_') + portName;
         const QStringList taken{stem + kBeforeSuffix, stem + kSettingsSuffix, stem + kWrittenSuffix, stem + kEndSuffix,
                                 stem + kRestoreSuffix};
-        if (std::none_of(taken.begin(), taken.end(), [&](const QString &name) { return dir.exists(name); })) break;
+        if (std::none_of(taken.begin(), taken.end(), [&](const QString &name) { return QFileInfo(dir.filePath(name)).exists() || QFileInfo(dir.filePath(name)).isSymLink(); })) break;
     }
 
     HistoryEntry entry;
@@ -289,18 +471,40 @@ HistoryRecorder HistoryRecorder::begin(const QString &folder, const QByteArray &
         writeWhole(path, written);
         entry.writtenPath = path;
     }
-
-    // The newest `keep` entries stay, each with all of its files.
-    const std::vector<StemFiles> stems = scanFolder(folder).stems;
-    for (std::size_t i = 0; i + std::size_t(std::max(keep, 1)) < stems.size(); ++i)
-        for (const QString &suffix : stems[i].suffixes) dir.remove(stems[i].name + suffix);
-    return HistoryRecorder(std::move(entry));
+    return HistoryRecorder(std::move(entry), keep);
 }
 
 void HistoryRecorder::finish(const WriteEnd &end) {
-    const QString path = QFileInfo(entry_.beforePath).dir().filePath(entry_.stem + kEndSuffix);
-    writeWhole(path, (writeEndText(end) + QLatin1Char('\n')).toUtf8());
+    const QString folder = QFileInfo(entry_.beforePath).absolutePath();
+    const QString path = QDir(folder).filePath(entry_.stem + kEndSuffix);
+    writeWhole(path, (writeEndRecordText(end) + QLatin1Char('\n')).toUtf8());
     entry_.end = end;
+    entry_.finished = true;
+    trimHistory(folder, keep_, entry_.stem);
+}
+
+void trimHistory(const QString &folder, int keep, const QString &keptStem, const QDateTime &now) {
+    const FolderScan scan = scanFolder(folder);
+    if (!scan.error.isEmpty()) return;
+    QDir dir(folder);
+    std::vector<const StemFiles *> entries;
+    for (const StemFiles &stem : scan.stems)
+        if (stem.isEntry()) entries.push_back(&stem);
+    // The newest entry of each port, whatever its time.
+    std::map<QString, const StemFiles *> newestOfPort;
+    for (const StemFiles *entry : entries) newestOfPort[entry->port] = entry; // oldest first: the last one stays
+    const std::size_t kept = std::size_t(std::max(keep, 1));
+    for (std::size_t i = 0; i + kept < entries.size(); ++i) {
+        const StemFiles &entry = *entries[i];
+        if (entry.name == keptStem || newestOfPort[entry.port] == &entry) continue;
+        // The ".frame" last: an entry cut short by a failure here is still one.
+        for (const QString &suffix : {kRestoreSuffix, kEndSuffix, kWrittenSuffix, kSettingsSuffix, kBeforeSuffix})
+            if (entry.regular.contains(suffix)) dir.remove(entry.name + suffix);
+    }
+    for (const QString &name : scan.temporaries) {
+        const QDateTime changed = QFileInfo(dir.filePath(name)).lastModified();
+        if (changed.isValid() && changed.secsTo(now) >= kAbandonedTemporaryAge) dir.remove(name);
+    }
 }
 
 void HistoryRecorder::markAsRestoreOf(const QString &restoredStem) {
@@ -312,7 +516,8 @@ void HistoryRecorder::markAsRestoreOf(const QString &restoredStem) {
 // The stems of the entries, which today's backups are part of.
 QStringList moduleBackupStems(const QString &folder) {
     QStringList names;
-    for (const StemFiles &s : scanFolder(folder).stems) names << s.name;
+    for (const StemFiles &s : scanFolder(folder).stems)
+        if (s.isEntry()) names << s.name;
     return names;
 }
 

@@ -17,8 +17,20 @@
 // one when the write has ended; each appears only once every byte of it is on
 // the disk. An entry without ".wynik" ended in a way the program could not
 // record (or was made before the history existed: then it has no ".zapis"
-// either); its outcome is Unknown. The folder keeps the newest
-// kKeptHistoryEntries entries; files under other names are never touched.
+// either); its outcome is Unknown.
+//
+// An entry is a stem that has its ".frame"; nothing else in the folder is
+// ever an entry, counted or deleted. After each write (never between the
+// module's read and the first byte sent) the folder is trimmed to the newest
+// kKeptHistoryEntries entries, ordered by the stem's time and counter, never
+// by the computer's clock: the entry just written and the newest entry of
+// each port stay whatever their time. The only other files the program
+// deletes are its own hidden temporaries (".<entry file>.<6 letters>") that a
+// killed program left, once they are kAbandonedTemporaryAge old.
+//
+// On POSIX the folder is made 0700 and every file of an entry 0600 (they hold
+// the module's PIN and the customer's numbers); a folder made by an earlier
+// version is tightened by the next write.
 #include "core/WriteEnd.h"
 
 #include <QByteArray>
@@ -26,6 +38,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -33,10 +46,21 @@
 namespace zb40 {
 
 inline constexpr int kKeptHistoryEntries = 200;
+// A hidden temporary file of the program older than this was left by a
+// program that was killed while writing it.
+inline constexpr int kAbandonedTemporaryAge = 60 * 60; // seconds
+// At most this many problems (and as many notes) are named, then "… i N innych problemów".
+inline constexpr int kNamedHistoryProblems = 10;
 
-// The outcome in the installer's words, as the history dialog and
-// `zb40ctl history` show it: "zweryfikowany", "brak „O”", "przerwany na pozycji 100", …
+// The outcome in the installer's words, short enough for a list's column, as
+// the history dialog and `zb40ctl history` show it: "zweryfikowany",
+// "nic nie wysłano", "przerwany na poz. 100", …
 QString writeEndText(const WriteEnd &end);
+// The outcome as its ".wynik" file holds it: "zweryfikowany", "brak „O”",
+// "przerwany na pozycji 100", … (the texts every version of the program reads).
+QString writeEndRecordText(const WriteEnd &end);
+// The outcome a ".wynik" text names; nothing when it names none.
+std::optional<WriteEnd> writeEndFromRecordText(const QString &text);
 
 // Whether the module's memory may have changed without being verified
 // (no acknowledgement, read-back differs, line lost, stopped, unknown).
@@ -48,20 +72,59 @@ struct HistoryEntry {
     QString port;        // "COM3"
     QString beforePath;  // <stem>.frame
     QString writtenPath; // <stem>.zapis; empty when the entry has none
+    bool finished = false; // it has its <stem>.wynik
+    QString endProblem;    // its <stem>.wynik names no outcome (or cannot be read): the message
     WriteEnd end;
     QString restoredStem; // a restore: the entry whose state before it wrote back; empty for a programming
 };
 
 struct HistoryListing {
     std::vector<HistoryEntry> entries; // newest first
-    // One Polish message per thing that could not be read as an entry: the
-    // folder itself, a file that is not part of an entry. The entries listed
-    // stay usable whatever is reported here.
+    // The folder itself cannot be read (a file in its place or on its way,
+    // no access): one message naming it, and no entries.
+    QString folderProblem;
+    // Neither the folder nor anything in its place exists: an empty history.
+    bool folderMissing = false;
+    // One message per damaged part of an entry (here: a ".wynik" that names
+    // no outcome). The entries listed stay usable whatever is reported here.
     QStringList problems;
+    // What the folder holds that is no entry and worth a word, though it is
+    // no problem: a name that is not UTF-8, an entry's file without its
+    // ".frame". Other files are the user's own and not mentioned.
+    QStringList notes;
 };
 
-// The entries in `folder`. A missing folder is an empty history.
+// The entries in `folder`.
 HistoryListing readHistory(const QString &folder);
+
+// One entry as a list shows it: its frames, those that are whole, and what
+// is wrong with it.
+struct HistoryRow {
+    HistoryEntry entry;
+    std::optional<QByteArray> before;  // frameBefore(), when whole
+    std::optional<QByteArray> written; // frameWritten(), when whole
+    QStringList problems;              // this entry's, the same messages as in `HistoryReport::problems`
+    // The frame the site's numbers are shown from: the one written when it is
+    // whole, otherwise the one before; none when neither is.
+    const std::optional<QByteArray> &numbersFrame() const { return written ? written : before; }
+};
+
+// The history as the dialog and `zb40ctl history` report it, read once: one
+// list, one set of messages.
+struct HistoryReport {
+    std::vector<HistoryRow> rows; // newest first
+    QString folderProblem;        // as in HistoryListing
+    bool folderMissing = false;
+    // Every problem of the folder's entries, at most kNamedHistoryProblems
+    // named, then "… i N innych problemów". Any of them is a damaged history.
+    QStringList problems;
+    QStringList notes; // capped likewise; never a damaged history
+};
+HistoryReport readHistoryReport(const QString &folder);
+
+// `text` as a message may show it: control characters and bytes that are no
+// UTF-8 as "�", the system's separators.
+QString shownHistoryText(const QString &text);
 
 // An entry's frames, checked: a whole 261-character frame starting with
 // "DANE". Throws HistoryError (one Polish message naming the file and what is
@@ -79,10 +142,11 @@ private:
 };
 
 // An entry being made. begin() writes the frame before, its settings file and
-// the frame about to be written, then deletes the oldest entries past `keep`;
-// finish() records how the write ended. Both throw BackupError (declared in
-// files/ModuleBackups.h): a history that cannot be written never stops a
-// write, the caller tells the installer and goes on.
+// the frame about to be written, and nothing else: it runs between the
+// module's read and the first byte sent. finish() records how the write
+// ended, then trims the folder (trimHistory, the new entry kept). Both throw
+// BackupError (declared in files/ModuleBackups.h): a history that cannot be
+// written never stops a write, the caller tells the installer and goes on.
 class HistoryRecorder {
 public:
     static HistoryRecorder begin(const QString &folder, const QByteArray &before, const QByteArray &written,
@@ -96,8 +160,17 @@ public:
     const HistoryEntry &entry() const { return entry_; }
 
 private:
-    explicit HistoryRecorder(HistoryEntry entry) : entry_(std::move(entry)) {}
+    HistoryRecorder(HistoryEntry entry, int keep) : entry_(std::move(entry)), keep_(keep) {}
     HistoryEntry entry_;
+    int keep_;
 };
+
+// Deletes the files of the oldest entries past the newest `keep` (at least
+// one), except the entry `keptStem` and the newest entry of each port, and
+// the program's own hidden temporaries older than kAbandonedTemporaryAge at
+// `now`. Only regular files named as an entry's are deleted; what cannot be
+// deleted stays silently.
+void trimHistory(const QString &folder, int keep, const QString &keptStem,
+                 const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace zb40

@@ -1,5 +1,7 @@
 #include "link/PortMap.h"
 
+#include "core/ShownText.h"
+
 #include <algorithm>
 
 namespace zb40 {
@@ -22,9 +24,7 @@ bool isControl(QChar c) { return c.category() == QChar::Other_Control; }
 // Text from the file as a message may quote it: control characters as "�",
 // cut to kQuotedLength characters with "…".
 QString quoted(const QString &text) {
-    QString shown = text.left(kQuotedLength);
-    for (QChar &c : shown)
-        if (isControl(c)) c = QChar(QChar::ReplacementCharacter);
+    QString shown = QString::fromStdString(shownText(text.left(kQuotedLength).toStdString()));
     if (text.size() > kQuotedLength) shown += QChar(0x2026);
     return shown;
 }

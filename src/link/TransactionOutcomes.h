@@ -33,13 +33,16 @@ struct WriteOutcome {
     ReadOutcome readBack; // ReadBackDiffers: what the read-back gave
 };
 
-// The same end as the programming history records it.
-inline WriteEnd writeEndOf(const WriteOutcome &outcome) {
+// The same end as the programming history records it. `readBackStopped`: the
+// installer stopped the read-back (a read-back that did not come is then no
+// difference found, only a check that did not run).
+inline WriteEnd writeEndOf(const WriteOutcome &outcome, bool readBackStopped = false) {
     switch (outcome.result) {
     case WriteOutcome::Verified: return {WriteEnd::Verified};
     case WriteOutcome::NoReadyAnswer: return {WriteEnd::NoReadyAnswer};
     case WriteOutcome::CharacterTimedOut: return {WriteEnd::CharacterTimedOut, outcome.position};
-    case WriteOutcome::ReadBackDiffers: return {WriteEnd::ReadBackDiffers};
+    case WriteOutcome::ReadBackDiffers:
+        return readBackStopped ? WriteEnd{WriteEnd::Unverified} : WriteEnd{WriteEnd::ReadBackDiffers};
     case WriteOutcome::Stopped: return {WriteEnd::Stopped, outcome.position};
     }
     return {};

@@ -214,9 +214,9 @@ TEST_F(HistoryWindowTest, DialogListsEntriesNewestFirstWithTheSitesNumbersAndThe
     w->MaskEdit2->setValue("+48511111111");
     press(w->Button1);
     ASSERT_EQ(w->statusText(0), kWriteDone);
-    // An entry whose write is missing shows the numbers of the state before.
-    record(withText(withText(builtIn, 231, "707000002"), 159, "522222222"), QByteArray(),
-           QDateTime(QDate(2025, 3, 1), QTime(8, 5, 9)), {}, "COM7");
+    // A backup of an earlier version (no frame written, no outcome) shows the numbers of the state before.
+    HistoryRecorder::begin(moduleBackupFolder(), withText(withText(builtIn, 231, "707000002"), 159, "522222222"),
+                           QByteArray(), "COM7", QDateTime(QDate(2025, 3, 1), QTime(8, 5, 9)));
 
     HistoryDialog *d = openDialog();
     EXPECT_EQ(d->windowTitle(), "Historia programowania");
@@ -351,16 +351,16 @@ TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
         {pin.stem, {QString::fromUtf8("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z 1234 na 4321")}},
         {hidden.stem, {QString::fromUtf8("Programowanie zmieniło tylko dane modułu, których okno nie pokazuje.")}},
         {damaged.stem,
-         {QString::fromUtf8("Plik %1 (ramka zapisana) jest uszkodzony: ma 100 znaków zamiast 261")
+         {QString::fromUtf8("Plik %1 (ramka wysłana do modułu) jest uszkodzony: ma 100 znaków zamiast 261")
               .arg(QDir::toNativeSeparators(damaged.writtenPath))}},
         {foreign.stem,
-         {QString::fromUtf8("Plik %1 (ramka zapisana) nie jest ramką modułu ZB40: nie zaczyna się od DANE")
+         {QString::fromUtf8("Plik %1 (ramka wysłana do modułu) nie jest ramką modułu ZB40: nie zaczyna się od DANE")
               .arg(QDir::toNativeSeparators(foreign.writtenPath))}},
         {undecodable.stem,
          {QString::fromUtf8("Stanu po programowaniu nie da się odczytać jako ustawień: nieczytelne pole CzasPol 140-141.")}},
         {QFileInfo(old.framePath).completeBaseName(),
-         {QString::fromUtf8("Wpis %1 nie zawiera ramki zapisanej do modułu (kopia sprzed zapisu z wcześniejszej "
-                            "wersji programu)")
+         {QString::fromUtf8("Wpis %1 nie zawiera ramki wysłanej do modułu (kopia sprzed programowania z "
+                            "wcześniejszej wersji programu)")
               .arg(QFileInfo(old.framePath).completeBaseName())}},
     };
     for (const Case &c : cases) {
@@ -396,11 +396,10 @@ TEST_F(HistoryWindowTest, WhatCannotBeReadIsListedOneMessageEachAndTheRestStaysU
     EXPECT_TRUE(d->Problemy->isVisible());
     QStringList problems;
     for (int i = 0; i < d->Problemy->count(); ++i) problems << d->Problemy->item(i)->text();
+    // The user's own file is none of the history's business; an entry's file without its ".frame" is noted.
     EXPECT_EQ(problems,
-              (QStringList{QString::fromUtf8("%1 w folderze historii nie jest plikiem wpisu historii programowania")
-                               .arg(QDir::toNativeSeparators(folder + "/notatki.txt")),
-                           QString::fromUtf8("%1 w folderze historii nie należy do wpisu: brak pliku "
-                                             "2026-12-02_100000_COM1.frame")
+              (QStringList{QString::fromUtf8("%1 nie należy do żadnego wpisu (brak pliku "
+                                             "2026-12-02_100000_COM1.frame); pominięto")
                                .arg(QDir::toNativeSeparators(folder + "/2026-12-02_100000_COM1.zapis"))}));
     ASSERT_EQ(d->Lista->topLevelItemCount(), 1);
     EXPECT_EQ(d->chosenEntry()->stem, good.stem);
@@ -419,7 +418,8 @@ TEST_F(HistoryWindowTest, AHistoryFolderThatIsNoFolderIsToldAndNothingIsOffered)
     HistoryDialog *d = openDialog();
     ASSERT_EQ(d->Problemy->count(), 1);
     EXPECT_EQ(d->Problemy->item(0)->text(),
-              QString::fromUtf8("Nie można odczytać folderu historii %1: to nie jest folder")
+              QString::fromUtf8("Nie można odczytać historii programowania: %1 nie jest folderem. Usuń ten plik albo "
+                                "zmień jego nazwę.")
                   .arg(QDir::toNativeSeparators(moduleBackupFolder())));
     EXPECT_EQ(d->Lista->topLevelItemCount(), 0);
     for (QPushButton *b : {d->ButtonWczytaj, d->ButtonZapiszJako, d->ButtonPrzywroc}) EXPECT_FALSE(b->isEnabled());
@@ -769,14 +769,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TruncatedFrame",
                     [](const HistoryEntry &e) { ASSERT_TRUE(QFile(e.beforePath).resize(200)); }, {}, false,
                     [](const HistoryEntry &e) {
-                        return refusedText(QString::fromUtf8("plik %1 (stan sprzed zapisu) jest uszkodzony: ma 200 "
-                                                             "znaków zamiast 261")
+                        return refusedText(QString::fromUtf8("Plik %1 (stan sprzed programowania) jest uszkodzony: "
+                                                             "ma 200 znaków zamiast 261")
                                                .arg(QDir::toNativeSeparators(e.beforePath)));
                     }},
         RefusalCase{"MissingFrame", [](const HistoryEntry &e) { ASSERT_TRUE(QFile::remove(e.beforePath)); }, {},
                     false,
                     [](const HistoryEntry &e) {
-                        return refusedText(QString::fromUtf8("brak pliku %1 (stan sprzed zapisu) w historii "
+                        return refusedText(QString::fromUtf8("Brak pliku %1 (stan sprzed programowania) w historii "
                                                              "programowania")
                                                .arg(QDir::toNativeSeparators(e.beforePath)));
                     }},

@@ -13,6 +13,9 @@
 #include "app/fields/MaskedEdit.h"
 #include "link/TVaComm.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -463,13 +466,20 @@ TEST_F(CliModuleTest, ASecondCtrlCAfterEveryCharacterWasSentEndsTheReadBack) {
                                                "sprawdzanie odczytem, potem program się zakończy.\n"
                                                "Drugie Ctrl+C przerywa sprawdzanie.\n")))
         << err.toStdString();
+    // Every character was acknowledged: no claim that the frame was cut short.
     EXPECT_TRUE(err.endsWith(QString::fromUtf8(
         "zb40ctl: Przerwano (Ctrl+C) sprawdzanie zapisu: wszystkie znaki zostały potwierdzone, ale zapisu nie "
-        "sprawdzono. Pamięć modułu mogła się zmienić; stan sprzed zapisu jest w kopii %1 (przywrócenie: zb40ctl "
-        "restore %1 -p 1). Moduł może jeszcze czekać na dalszą część ramki: przed następnym poleceniem odczekaj kilka "
-        "sekund albo wyłącz i włącz moduł.\n").arg(before)))
+        "sprawdzono. Stan sprzed zapisu jest w kopii %1 (przywrócenie: zb40ctl restore %1 -p 1). Moduł mógł jeszcze "
+        "odpowiadać na odczyt: przed następnym poleceniem odczekaj kilka sekund, potem sprawdź ustawienia modułu "
+        "(zb40ctl read).\n").arg(before)))
         << err.toStdString();
-    EXPECT_EQ(readAll(QString(before).replace(".frame", ".wynik")), QString::fromUtf8("odczyt po zapisie różny\n").toUtf8());
+    EXPECT_FALSE(err.contains(QString::fromUtf8("dalszą część ramki"))) << err.toStdString();
+    // Recorded as its own outcome: not checked, rather than a difference found.
+    EXPECT_EQ(readAll(QString(before).replace(".frame", ".wynik")), "niesprawdzony\n");
+    const Outcome listed = run({"history", "--json"});
+    const QJsonObject entry = QJsonDocument::fromJson(listed.out.toUtf8()).array().at(0).toObject();
+    EXPECT_EQ(entry.value("outcome").toString(), "Unverified");
+    EXPECT_EQ(entry.value("outcomeText").toString(), "niesprawdzony");
     EXPECT_EQ(sim->eventCount("write complete"), 1); // the module holds the whole frame written
     EXPECT_EQ(lockFilesOf(sim->linkPath()), QStringList());
 }
@@ -500,6 +510,10 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
     const QString foreign = write("obca.frame", withText(kCanonical, 1, "INNE"));
     const QString damaged = write("zepsuta.frame", withText(kCanonical, 10, "G1"));
     const QString otherModule = write("inny.frame", withText(kCanonical, 260, "YY"));
+    const QString tinyBackup = write("mala.frame", kCanonical.left(22));
+    const QString entryFrame = write("2026-12-16_101502_COM1.frame", kCanonical);
+    const QString entrySettings = write("2026-12-16_101502_COM1.dan", QByteArray(404, '\0'));
+    const QString settingsOnly = write("ustawienia.DAN", QByteArray(404, '\0'));
     const auto notABackup = [](const QString &path, const char *why) {
         return QString::fromUtf8("zb40ctl: Plik %1 nie jest kopią ramki modułu ZB40 (%2); do modułu nic nie wysłano\n")
             .arg(path, QString::fromUtf8(why));
@@ -526,6 +540,16 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
                            "(CzasTestGodz/CzasTestKwad 18-19); do modułu nic nie wysłano\n")
              .arg(bad)},
         {"short backup", {"restore", shortBackup, "-p", "1"}, 3, notABackup(shortBackup, "ma 200 znaków zamiast 261")},
+        {"tiny backup", {"restore", tinyBackup, "-p", "1"}, 3, notABackup(tinyBackup, "ma 22 znaki zamiast 261")},
+        {"an entry's settings file", {"restore", entrySettings, "-p", "1"}, 3,
+         QString::fromUtf8("zb40ctl: Plik %1 to plik ustawień, a zb40ctl restore przywraca całą ramkę modułu. Podaj "
+                           "plik ramki tego wpisu: %2; do modułu nic nie wysłano\n")
+             .arg(entrySettings, entryFrame)},
+        {"a settings file", {"restore", settingsOnly, "-p", "1"}, 3,
+         QString::fromUtf8("zb40ctl: Plik %1 to plik ustawień, a zb40ctl restore przywraca całą ramkę modułu. Podaj "
+                           "plik .frame wpisu historii (zb40ctl history --long) albo zaprogramuj ustawienia: zb40ctl "
+                           "program; do modułu nic nie wysłano\n")
+             .arg(settingsOnly)},
         {"foreign backup", {"restore", foreign, "-p", "1"}, 3, notABackup(foreign, "nie zaczyna się od DANE")},
         {"damaged backup", {"restore", damaged, "-p", "1"}, 3, notABackup(damaged, "nieczytelne pole CzasPrzel 10-11")},
         {"another module's backup", {"restore", otherModule, "-p", "1"}, 3,

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <random>
+
 namespace {
 
 // The same template, edited for another customer.
@@ -302,17 +304,15 @@ TEST_F(CliHistoryTest, HistoryListsTheEntriesNewestFirstWithTheSitesNumbers) {
     const QString f = backupFolder();
 
     const Outcome o = run({"history"});
-    EXPECT_EQ(o.out, QString::fromUtf8(
-                         "Data i czas          Port   Wynik                           Tel. klienta  Główny tel. progr.  Wpis\n"
-                         "2026-12-17 08:00:00  COM12  brak „O”                        +48605111222  +48601999888        %1/2026-12-17_080000_COM12.frame\n"
-                         "2026-12-16 10:15:02  COM3   przerwany Ctrl+C po pozycji 57  +48605111222  +48601999888        %1/2026-12-16_101502-2_COM3.frame\n"
-                         "2026-12-16 10:15:02  COM3   zweryfikowany                   +48605000000  +48601000310        %1/2026-12-16_101502_COM3.frame\n"
-                         "2026-12-15 23:59:59  COM1   nieznany                        +48605000000  +48601000310        %1/2026-12-15_235959_COM1.frame\n"
-                         "2026-12-14 09:00:00  COM2   nieznany                                                          %1/2026-12-14_090000_COM2.frame\n")
-                         .arg(f));
-    EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: uwaga: %1/notatki.txt w folderze historii nie jest plikiem wpisu historii "
-                                       "programowania\n"
-                                       "zb40ctl: uwaga: Plik %1/2026-12-14_090000_COM2.zapis (ramka zapisana) jest "
+    // Within 80 columns: the time to the minute, no paths. The damaged entry shows the numbers of its whole frame.
+    EXPECT_EQ(o.out, QString::fromUtf8("Data i czas       Port   Wynik              Tel. klienta  Główny tel. progr.\n"
+                                       "2026-12-17 08:00  COM12  nic nie wysłano    +48605111222  +48601999888\n"
+                                       "2026-12-16 10:15  COM3   Ctrl+C po poz. 57  +48605111222  +48601999888\n"
+                                       "2026-12-16 10:15  COM3   zweryfikowany      +48605000000  +48601000310\n"
+                                       "2026-12-15 23:59  COM1   nieznany           +48605000000  +48601000310\n"
+                                       "2026-12-14 09:00  COM2   nieznany           +48605000000  +48601000310\n"));
+    // The user's notes are no problem; the damaged entry is, in the words the window uses.
+    EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: Plik %1/2026-12-14_090000_COM2.zapis (ramka wysłana do modułu) jest "
                                        "uszkodzony: ma 100 znaków zamiast 261\n")
                          .arg(f));
     EXPECT_EQ(o.exit, 3);
@@ -332,6 +332,14 @@ TEST_F(CliHistoryTest, HistoryListsTheEntriesNewestFirstWithTheSitesNumbers) {
     EXPECT_EQ(newest.value("MaskEdit2").toString(), "+48601999888");
     EXPECT_EQ(newest.value("frameBefore").toString(), f + "/2026-12-17_080000_COM12.frame");
     EXPECT_EQ(newest.value("frameWritten").toString(), f + "/2026-12-17_080000_COM12.zapis");
+    EXPECT_EQ(newest.value("path").toString(), f + "/2026-12-17_080000_COM12.frame");
+    EXPECT_EQ(newest.value("outcomeText").toString(), QString::fromUtf8("nic nie wysłano"));
+    EXPECT_EQ(newest.value("problems").toArray(), QJsonArray());
+    EXPECT_EQ(doc.array().at(4).toObject().value("problems").toArray(),
+              QJsonArray{QString::fromUtf8("Plik %1/2026-12-14_090000_COM2.zapis (ramka wysłana do modułu) jest "
+                                           "uszkodzony: ma 100 znaków zamiast 261")
+                             .arg(f)});
+    EXPECT_EQ(doc.array().at(4).toObject().value("MaskEditKlient").toString(), "+48605000000");
     const QJsonObject stopped = doc.array().at(1).toObject();
     EXPECT_EQ(stopped.value("outcome").toString(), "Stopped");
     EXPECT_EQ(stopped.value("position").toInt(), 57);
@@ -357,9 +365,9 @@ TEST_F(CliHistoryTest, ARestoreIsMarkedWithTheEntryItRestored) {
     EXPECT_EQ(o.err, "");
     const QStringList lines = o.out.split('\n');
     ASSERT_GE(lines.size(), 3);
-    EXPECT_TRUE(lines[1].contains(QString::fromUtf8("  przywrócenie: zweryfikowany  "))) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].contains("  przerwany na pozycji 101  ")) << lines[2].toStdString();
-    EXPECT_FALSE(lines[2].contains(QString::fromUtf8("przywrócenie"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[1].contains(QString::fromUtf8("  przywrócono  "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains("  przerwany na poz. 101  ")) << lines[2].toStdString();
+    EXPECT_FALSE(lines[2].contains(QString::fromUtf8("przywr"))) << lines[2].toStdString();
 
     const QJsonArray list = QJsonDocument::fromJson(run({"history", "--json"}).out.toUtf8()).array();
     ASSERT_EQ(list.size(), 2);
@@ -368,14 +376,129 @@ TEST_F(CliHistoryTest, ARestoreIsMarkedWithTheEntryItRestored) {
     EXPECT_TRUE(list.at(1).toObject().value("restores").isNull());
 }
 
-TEST_F(CliHistoryTest, AnEmptyOrMissingHistoryIsSaidSo) {
-    QDir(backupFolder()).removeRecursively();
+TEST_F(CliHistoryTest, AnEmptyOrMissingHistoryIsSaidSoNamingTheFolder) {
+    const QString f = backupFolder();
+    const Outcome empty = run({"history"});
+    EXPECT_EQ(empty.exit, 0);
+    EXPECT_EQ(empty.out, QString::fromUtf8("Historia programowania jest pusta: w folderze historii nie ma wpisów\n%1\n").arg(f));
+    EXPECT_EQ(empty.err, "");
+    QDir(f).removeRecursively();
     const Outcome missing = run({"history"});
     EXPECT_EQ(missing.exit, 0);
-    EXPECT_EQ(missing.out, QString::fromUtf8("Historia programowania jest pusta.\n"));
+    EXPECT_EQ(missing.out,
+              QString::fromUtf8("Historia programowania jest pusta: nie ma jeszcze folderu historii\n%1\n").arg(f));
     EXPECT_EQ(missing.err, "");
     EXPECT_EQ(run({"history", "--json"}).out, "[\n]\n");
     EXPECT_EQ(run({"history", "extra"}).exit, 2);
+    EXPECT_EQ(run({"history", "--json", "--long"}).exit, 2);
+}
+
+TEST_F(CliHistoryTest, FilesThatAreNoEntryAreNoProblemAndOnlyAnEntrysStrayFileIsNoted) {
+    put("2026-12-16_101502_COM3.frame", before);
+    put("2026-12-16_101502_COM3.zapis", written);
+    put("2026-12-16_101502_COM3.wynik", "zweryfikowany\n");
+    put("notatki.txt", "ul. Polna 3\n");
+    put("2024-05-01_120000_Kowalski.dan", QByteArray(404, '\0'));
+    const QString f = backupFolder();
+    const Outcome quiet = run({"history"});
+    EXPECT_EQ(quiet.exit, 0);
+    EXPECT_EQ(quiet.err, "");
+    put("2099-01-01_000000_COM1.wynik", "zweryfikowany\n");
+    const Outcome noted = run({"history"});
+    EXPECT_EQ(noted.exit, 0);
+    EXPECT_EQ(noted.out, quiet.out);
+    EXPECT_EQ(noted.err, QString::fromUtf8("zb40ctl: uwaga: %1/2099-01-01_000000_COM1.wynik nie należy do żadnego wpisu "
+                                           "(brak pliku 2099-01-01_000000_COM1.frame); pominięto\n")
+                             .arg(f));
+    EXPECT_EQ(QDir(f).entryList(QDir::Files).size(), 6);
+}
+
+TEST_F(CliHistoryTest, AFolderThatCannotBeReadIsOneMessageAndNothingOnStandardOutput) {
+    const QString data = folder.path() + "/data/zb40-programator";
+    struct Case {
+        const char *what;
+        QString file; // made a file in place of a folder
+    };
+    for (const Case &c : {Case{"kopie", data + "/kopie"}, Case{"the data folder", data}}) {
+        SCOPED_TRACE(c.what);
+        QDir(data).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.file).path()));
+        write(QDir(folder.path()).relativeFilePath(c.file), "x");
+        for (const QStringList &args : {QStringList{"history"}, QStringList{"history", "--json"}}) {
+            const Outcome o = run(args);
+            EXPECT_EQ(o.exit, 3);
+            EXPECT_EQ(o.out, "");
+            EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: Nie można odczytać historii programowania: %1 nie jest "
+                                               "folderem. Usuń ten plik albo zmień jego nazwę.\n")
+                                 .arg(c.file));
+        }
+    }
+}
+
+TEST_F(CliHistoryTest, TheLongFormGivesEachEntrysFilesAndItsChangesHeadedByHowItEnded) {
+    put("2026-12-17_080000_COM2.frame", before);
+    put("2026-12-17_080000_COM2.zapis", written);
+    put("2026-12-17_080000_COM2.wynik", "brak „O”\n");
+    put("2026-12-16_101502_COM3.frame", before);
+    put("2026-12-16_101502_COM3.zapis", written);
+    put("2026-12-16_101502_COM3.wynik", "przerwany na pozycji 101\n");
+    put("2026-12-15_101502_COM3.frame", before);
+    put("2026-12-15_101502_COM3.zapis", written);
+    put("2026-12-15_101502_COM3.wynik", "zweryfikowany\n");
+    const QString f = backupFolder();
+    const Outcome o = run({"history", "--long"});
+    EXPECT_EQ(o.exit, 0);
+    EXPECT_EQ(o.out, QString::fromUtf8(
+                         "2026-12-17 08:00:00  COM2  nic nie wysłano\n"
+                         "  Tel. klienta: +48605111222\n"
+                         "  Główny tel. progr.: +48601999888\n"
+                         "  Stan sprzed programowania:\n"
+                         "    %1/2026-12-17_080000_COM2.frame\n"
+                         "  Stan po programowaniu (wysłany do modułu):\n"
+                         "    %1/2026-12-17_080000_COM2.zapis\n"
+                         "  Programowanie niczego nie zmieniło: moduł nie zgłosił gotowości, nic do niego nie wysłano.\n"
+                         "\n"
+                         "2026-12-16 10:15:02  COM3  przerwany na poz. 101\n"
+                         "  Tel. klienta: +48605111222\n"
+                         "  Główny tel. progr.: +48601999888\n"
+                         "  Stan sprzed programowania:\n"
+                         "    %1/2026-12-16_101502_COM3.frame\n"
+                         "  Stan po programowaniu (wysłany do modułu):\n"
+                         "    %1/2026-12-16_101502_COM3.zapis\n"
+                         "  Zmiany zamierzone tym programowaniem:\n"
+                         "  Programowanie zostało przerwane: moduł może zawierać tylko część tych zmian.\n"
+                         "    Główny tel. progr.: +48601000310 → +48601999888\n"
+                         "    Tel. klienta: +48605000000 → +48605111222\n"
+                         "\n"
+                         "2026-12-15 10:15:02  COM3  zweryfikowany\n"
+                         "  Tel. klienta: +48605111222\n"
+                         "  Główny tel. progr.: +48601999888\n"
+                         "  Stan sprzed programowania:\n"
+                         "    %1/2026-12-15_101502_COM3.frame\n"
+                         "  Stan po programowaniu (wysłany do modułu):\n"
+                         "    %1/2026-12-15_101502_COM3.zapis\n"
+                         "  Zmiany wprowadzone tym programowaniem:\n"
+                         "    Główny tel. progr.: +48601000310 → +48601999888\n"
+                         "    Tel. klienta: +48605000000 → +48605111222\n")
+                         .arg(f));
+}
+
+// Folders generated at random (fixed seed): every line of the list fits 80 columns.
+TEST_F(CliHistoryTest, TheListFitsEightyColumnsWhateverTheEntries) {
+    std::mt19937 random(2312);
+    const char *records[] = {"zweryfikowany\n", "brak „O”\n", "przerwany na pozycji 259\n", "odczyt po zapisie różny\n",
+                             "utracone połączenie\n", "przerwany Ctrl+C po pozycji 258\n", "niesprawdzony\n", "?\n"};
+    for (int i = 0; i < 40; ++i) {
+        const QString stem = QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(qint64(random() % 100000000)).toString("yyyy-MM-dd_HHmmss") +
+                             QStringLiteral("_COM%1").arg(1 + random() % 99);
+        put(stem + ".frame", before);
+        if (random() % 4) put(stem + ".zapis", random() % 2 ? written : before.left(int(random() % 261)));
+        if (random() % 4) put(stem + ".wynik", QString::fromUtf8(records[random() % 8]).toUtf8());
+    }
+    const Outcome o = run({"history"});
+    const QStringList lines = o.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_GE(lines.size(), 2);
+    for (const QString &line : lines) EXPECT_LE(line.size(), 80) << line.toStdString();
 }
 
 TEST_F(CliHistoryTest, ShowAndDiffTakeAnEntrysFrames) {

@@ -102,17 +102,15 @@ TEST(ProgrammingHistoryTest, AFolderOfHandWrittenEntriesIsListedNewestFirstWithE
     EXPECT_EQ(e[4].writtenPath, "");
     EXPECT_EQ(e[5].end, (WriteEnd{WriteEnd::Unknown, 0}));
 
+    // The damaged entry is a problem; the user's own files are none of the history's business, and an
+    // entry's file without its ".frame" is only noted.
     EXPECT_EQ(listing.problems,
-              (QStringList{
-                  f + "/2026-12-13_120000_COM1.frame.bak w folderze historii nie jest plikiem wpisu historii programowania",
-                  f + "/2026-13-40_120000_COM1.frame w folderze historii nie jest plikiem wpisu historii programowania",
-                  f + "/notatki.txt w folderze historii nie jest plikiem wpisu historii programowania",
-                  f + "/stare w folderze historii nie jest plikiem wpisu historii programowania",
-                  "Plik " + f + "/2026-12-14_090000_COM2.wynik nie zawiera wyniku zapisu, który program zna; wynik zapisu "
-                      "nieznany",
-                  f + "/2026-12-13_120000_COM1.zapis w folderze historii nie należy do wpisu: brak pliku "
-                      "2026-12-13_120000_COM1.frame",
-              }));
+              (QStringList{"Plik " + f + "/2026-12-14_090000_COM2.wynik nie zawiera wyniku programowania, który "
+                                         "program zna; wynik programowania nieznany"}));
+    EXPECT_EQ(listing.notes, (QStringList{f + "/2026-12-13_120000_COM1.zapis nie należy do żadnego wpisu (brak pliku "
+                                              "2026-12-13_120000_COM1.frame); pominięto"}));
+    EXPECT_EQ(listing.folderProblem, "");
+    EXPECT_FALSE(listing.folderMissing);
     // Reading lists; it changes nothing.
     EXPECT_EQ(filesIn(f).size(), 22);
 }
@@ -132,6 +130,12 @@ TEST(ProgrammingHistoryTest, EveryOutcomeIsReadFromItsTextAndNothingElseIs) {
         {"utracone połączenie\n", WriteEnd{WriteEnd::LineLost, 0}},
         {"przerwany Ctrl+C po pozycji 120\n", WriteEnd{WriteEnd::Stopped, 120}},
         {"nieznany\n", WriteEnd{WriteEnd::Unknown, 0}},
+        {"niesprawdzony\n", WriteEnd{WriteEnd::Unverified, 0}},
+        {"przerwany Ctrl+C po pozycji 261\n", WriteEnd{WriteEnd::Stopped, 261}},
+        {"przerwany Ctrl+C po pozycji 1\n", WriteEnd{WriteEnd::Stopped, 1}},
+        // What the list shows is not what the file holds.
+        {"nic nie wysłano\n", std::nullopt},
+        {"przerwany na poz. 100\n", std::nullopt},
         {"", std::nullopt},
         {"\n", std::nullopt},
         {"Zweryfikowany\n", std::nullopt},
@@ -162,20 +166,24 @@ TEST(ProgrammingHistoryTest, EveryOutcomeIsReadFromItsTextAndNothingElseIs) {
 TEST(ProgrammingHistoryTest, TheOutcomesInTheInstallersWords) {
     struct Case {
         WriteEnd end;
-        const char *text;
+        const char *text;   // as the list shows it: at most 21 characters, for 80 columns
+        const char *record; // as the ".wynik" file holds it, which every version reads
         bool mayHaveChanged;
     };
     const Case cases[] = {
-        {{WriteEnd::Unknown, 0}, "nieznany", true},
-        {{WriteEnd::Verified, 0}, "zweryfikowany", false},
-        {{WriteEnd::NoReadyAnswer, 0}, "brak „O”", false},
-        {{WriteEnd::CharacterTimedOut, 100}, "przerwany na pozycji 100", true},
-        {{WriteEnd::ReadBackDiffers, 0}, "odczyt po zapisie różny", true},
-        {{WriteEnd::LineLost, 0}, "utracone połączenie", true},
-        {{WriteEnd::Stopped, 7}, "przerwany Ctrl+C po pozycji 7", true},
+        {{WriteEnd::Unknown, 0}, "nieznany", "nieznany", true},
+        {{WriteEnd::Verified, 0}, "zweryfikowany", "zweryfikowany", false},
+        {{WriteEnd::NoReadyAnswer, 0}, "nic nie wysłano", "brak „O”", false},
+        {{WriteEnd::CharacterTimedOut, 100}, "przerwany na poz. 100", "przerwany na pozycji 100", true},
+        {{WriteEnd::ReadBackDiffers, 0}, "odczyt niezgodny", "odczyt po zapisie różny", true},
+        {{WriteEnd::LineLost, 0}, "utracone połączenie", "utracone połączenie", true},
+        {{WriteEnd::Stopped, 7}, "Ctrl+C po poz. 7", "przerwany Ctrl+C po pozycji 7", true},
+        {{WriteEnd::Unverified, 0}, "niesprawdzony", "niesprawdzony", true},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(writeEndText(c.end), QString::fromUtf8(c.text));
+        EXPECT_EQ(writeEndRecordText(c.end), QString::fromUtf8(c.record));
+        EXPECT_EQ(writeEndFromRecordText(QString::fromUtf8(c.record)), c.end) << c.record;
         EXPECT_EQ(mayHaveChangedModule(c.end), c.mayHaveChanged) << c.text;
     }
 }
@@ -194,9 +202,12 @@ TEST(ProgrammingHistoryTest, AnEntrysFramesAreCheckedWhenRead) {
         {"whole", writtenFrame(), nullptr},
         {"truncated", kBefore.left(100), "jest uszkodzony: ma 100 znaków zamiast 261"},
         {"empty", QByteArray(), "jest uszkodzony: ma 0 znaków zamiast 261"},
-        {"longer", kBefore + "\r\n", "jest uszkodzony: ma 263 znaków zamiast 261"},
+        {"one", QByteArray("D"), "jest uszkodzony: ma 1 znak zamiast 261"},
+        {"twenty-two", kBefore.left(22), "jest uszkodzony: ma 22 znaki zamiast 261"},
+        {"hundred-twelve", kBefore.left(112), "jest uszkodzony: ma 112 znaków zamiast 261"},
+        {"longer", kBefore + "\r\n", "jest uszkodzony: ma 263 znaki zamiast 261"},
         {"foreign", foreign, "nie jest ramką modułu ZB40: nie zaczyna się od DANE"},
-        {"settings", QByteArray(404, '\x0c'), "jest uszkodzony: ma 404 znaków zamiast 261"},
+        {"settings", QByteArray(404, '\x0c'), "jest uszkodzony: ma 404 znaki zamiast 261"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +226,7 @@ TEST(ProgrammingHistoryTest, AnEntrysFramesAreCheckedWhenRead) {
                 ASSERT_NE(c.problem, nullptr) << e.message().toStdString();
                 const QString expected = QStringLiteral("Plik %1 (%2) %3")
                                              .arg(written ? entry.writtenPath : entry.beforePath,
-                                                  written ? "ramka zapisana" : "stan sprzed zapisu",
+                                                  written ? "ramka wysłana do modułu" : "stan sprzed programowania",
                                                   QString::fromUtf8(c.problem));
                 EXPECT_EQ(e.message(), expected);
             }
@@ -230,14 +241,23 @@ TEST(ProgrammingHistoryTest, AnEntrysFramesAreCheckedWhenRead) {
         frameBefore(gone);
         ADD_FAILURE() << "a missing file read as a frame";
     } catch (const HistoryError &e) {
-        EXPECT_EQ(e.message(), "Brak pliku " + gone.beforePath + " (stan sprzed zapisu) w historii programowania");
+        EXPECT_EQ(e.message(), "Brak pliku " + gone.beforePath + " (stan sprzed programowania) w historii programowania");
     }
     try {
         frameWritten(gone);
         ADD_FAILURE() << "an entry without a written frame gave one";
     } catch (const HistoryError &e) {
-        EXPECT_EQ(e.message(), "Wpis 2026-12-16_101502_COM3 nie zawiera ramki zapisanej do modułu (kopia sprzed "
-                               "zapisu z wcześniejszej wersji programu)");
+        EXPECT_EQ(e.message(), "Wpis 2026-12-16_101502_COM3 nie zawiera ramki wysłanej do modułu (kopia sprzed "
+                               "programowania z wcześniejszej wersji programu)");
+    }
+    // A finished entry whose written frame went is damaged, not an old backup.
+    gone.finished = true;
+    try {
+        frameWritten(gone);
+        ADD_FAILURE() << "a finished entry without its written frame gave one";
+    } catch (const HistoryError &e) {
+        EXPECT_EQ(e.message(), "Brak pliku " + f + "/2026-12-16_101502_COM3.zapis (ramka wysłana do modułu) w historii "
+                               "programowania");
     }
 }
 
@@ -360,8 +380,11 @@ TEST(ProgrammingHistoryTest, TheNewest200EntriesStayWithAllTheirFilesAndNothingE
     for (const QString &name : strangers) put(f + '/' + name, "x");
 
     // The 203rd entry: the three oldest go, each with all of its files.
-    const HistoryRecorder r =
+    HistoryRecorder r =
         HistoryRecorder::begin(f, kBefore, writtenFrame(), "COM3", QDateTime(QDate(2026, 12, 17), QTime(9, 0, 0)));
+    // Nothing goes between the module's read and the write: only once the write has ended.
+    EXPECT_EQ(moduleBackupStems(f).size(), 203);
+    r.finish({WriteEnd::Verified, 0});
     const QStringList kept = moduleBackupStems(f);
     ASSERT_EQ(kept.size(), 200);
     EXPECT_EQ(kept.front(), "2026-12-16_100000-4_COM1");
@@ -376,7 +399,7 @@ TEST(ProgrammingHistoryTest, TheNewest200EntriesStayWithAllTheirFilesAndNothingE
     // 200 frames; of the files the hand-made entries had, those of the first three went.
     EXPECT_EQ(QDir(f).entryList({"*.frame"}, QDir::Files).size(), 200);
     EXPECT_EQ(QDir(f).entryList({"*.zapis"}, QDir::Files).size(), 135 - 2 + 1);
-    EXPECT_EQ(QDir(f).entryList({"*.wynik"}, QDir::Files).size(), 68 - 1);
+    EXPECT_EQ(QDir(f).entryList({"*.wynik"}, QDir::Files).size(), 68 - 1 + 1);
     EXPECT_EQ(readHistory(f).entries.size(), 200u);
 }
 
@@ -406,11 +429,18 @@ TEST(ProgrammingHistoryTest, AWriteThatRunsOutOfDiskLeavesTheFrameBeforeAsABacku
 TEST(ProgrammingHistoryTest, AFolderThatCannotBeReadIsOneProblem) {
     QTemporaryDir dir;
     EXPECT_EQ(readHistory(dir.path() + "/brak").entries.size(), 0u);
-    EXPECT_EQ(readHistory(dir.path() + "/brak").problems, QStringList());
+    EXPECT_TRUE(readHistory(dir.path() + "/brak").folderMissing);
+    EXPECT_EQ(readHistory(dir.path() + "/brak").folderProblem, "");
 
+    // A file in place of the folder, or of a folder on the way to it.
     put(dir.path() + "/plik", "x");
-    EXPECT_EQ(readHistory(dir.path() + "/plik").problems,
-              QStringList("Nie można odczytać folderu historii " + dir.path() + "/plik: to nie jest folder"));
+    for (const QString &folder : {dir.path() + "/plik", dir.path() + "/plik/kopie", dir.path() + "/plik/a/kopie"}) {
+        const HistoryListing listing = readHistory(folder);
+        EXPECT_EQ(listing.folderProblem, "Nie można odczytać historii programowania: " + dir.path() +
+                                             "/plik nie jest folderem. Usuń ten plik albo zmień jego nazwę.")
+            << folder.toStdString();
+        EXPECT_FALSE(listing.folderMissing);
+    }
 
     const QString closed = dir.path() + "/zamkniety";
     ASSERT_TRUE(QDir(dir.path()).mkdir("zamkniety"));
@@ -422,9 +452,19 @@ TEST(ProgrammingHistoryTest, AFolderThatCannotBeReadIsOneProblem) {
         if (!asAnyUser.ok()) GTEST_SKIP() << "the superuser's override of permissions could not be given up";
         listing = readHistory(closed);
     }
+    HistoryListing below;
+    {
+        const RootOverrideDropped asAnyUser;
+        ASSERT_TRUE(asAnyUser.ok());
+        below = readHistory(closed + "/kopie"); // a data folder that may not be looked into
+    }
     ::chmod(closed.toLocal8Bit().constData(), 0700);
+    EXPECT_FALSE(below.folderMissing);
+    EXPECT_EQ(below.folderProblem, "Nie można odczytać folderu historii programowania " + closed +
+                                       ": brak dostępu. Sprawdź uprawnienia do tego folderu.");
     EXPECT_EQ(listing.entries.size(), 0u);
-    EXPECT_EQ(listing.problems, QStringList("Nie można odczytać folderu historii " + closed + ": brak dostępu"));
+    EXPECT_EQ(listing.folderProblem, "Nie można odczytać folderu historii programowania " + closed +
+                                         ": brak dostępu. Sprawdź uprawnienia do tego folderu.");
 }
 
 TEST(ProgrammingHistoryTest, AnOutcomeThatCannotBeReadLeavesTheEntryListedAsUnknown) {
@@ -447,7 +487,7 @@ TEST(ProgrammingHistoryTest, AnOutcomeThatCannotBeReadLeavesTheEntryListedAsUnkn
     ASSERT_EQ(listing.problems.size(), 1);
     EXPECT_TRUE(listing.problems[0].startsWith("Nie można odczytać pliku " + f + "/2026-12-16_101502_COM3.wynik: "))
         << listing.problems[0].toStdString();
-    EXPECT_TRUE(listing.problems[0].endsWith("; wynik zapisu nieznany")) << listing.problems[0].toStdString();
+    EXPECT_TRUE(listing.problems[0].endsWith("; wynik programowania nieznany")) << listing.problems[0].toStdString();
 }
 
 // Stems generated at random, written in random order: the listing is always
@@ -497,11 +537,18 @@ TEST(ProgrammingHistoryTest, AnyFolderIsListedAndTrimmedByTimeThenCounter) {
             EXPECT_EQ(listing.entries[k].port, newestFirst[k].port);
         }
 
-        // A new entry, later than all, with a smaller keep: the newest keep-1 of the others stay.
+        // A new entry, later than all, with a smaller keep: the newest keep-1 of the others stay, and the
+        // newest of each other port.
         const int keep = 1 + int(random() % count);
-        const HistoryRecorder r = HistoryRecorder::begin(dir.path(), kBefore, kBefore, "COM1", base.addDays(5), keep);
+        HistoryRecorder r = HistoryRecorder::begin(dir.path(), kBefore, kBefore, "COM1", base.addDays(5), keep);
+        r.finish({WriteEnd::Verified, 0});
         QStringList kept{r.entry().stem};
-        kept << expected.mid(0, keep - 1);
+        QStringList portsSeen{"COM1"};
+        for (int k = 0; k < expected.size(); ++k) {
+            const QString port = newestFirst[std::size_t(k)].port;
+            if (k < keep - 1 || !portsSeen.contains(port)) kept << expected[k];
+            portsSeen << port;
+        }
         EXPECT_EQ(stemsOf(readHistory(dir.path())), kept);
     }
 }
