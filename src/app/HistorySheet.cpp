@@ -23,7 +23,7 @@ void showEntrySheet(QDialog *dialog, const HistoryEntry *entry, const QString &f
         return;
     }
     if (entry->writtenPath.isEmpty()) {
-        showPlainBox(dialog, QStringLiteral("Ten wpis nie zawiera ramki wysłanej do modułu, więc nie ma z czego "
+        showPlainBox(dialog, QStringLiteral("Ten wpis nie zawiera stanu po programowaniu, więc nie ma z czego "
                                             "utworzyć karty ustawień. Wybierz inny wpis."));
         return;
     }
@@ -36,7 +36,7 @@ void showEntrySheet(QDialog *dialog, const HistoryEntry *entry, const QString &f
         showPlainBox(dialog, e.message(), QMessageBox::Warning);
         return;
     } catch (const ConversionError &) {
-        showPlainBox(dialog, QStringLiteral("Ramki wysłanej do modułu w tym wpisie nie da się odczytać jako "
+        showPlainBox(dialog, QStringLiteral("Stanu po programowaniu z tego wpisu nie da się odczytać jako "
                                             "ustawień, więc karty ustawień nie utworzono. Wybierz inny wpis."),
                      QMessageBox::Warning);
         return;
@@ -54,7 +54,7 @@ void showEntrySheet(QDialog *dialog, const HistoryEntry *entry, const QString &f
 
 QPushButton *addHistorySheetButton(QDialog *dialog, QBoxLayout *buttons, QWidget *after,
                                    const std::function<const HistoryEntry *()> &chosen, const QString &folder) {
-    auto *b = new QPushButton(kSheetButtonCaption, dialog);
+    auto *b = new QPushButton(QStringLiteral("&") + kSheetButtonCaption, dialog);
     b->setObjectName(QStringLiteral("ButtonKarta"));
     b->setAutoDefault(false);
     b->setToolTip(QStringLiteral("Karta ustawień zapisanych tym programowaniem: do druku albo jako PDF"));

@@ -15,13 +15,13 @@ constexpr ExitCodeMeaning kMeanings[] = {
              "wartość, której okno by nie przyjęło, JSON błędny, innej postaci albo dłuższy niż 1 MiB (niczego "
              "nie zapisano)"},
     {kFileError, "błąd pliku: pliku ustawień, kopii, JSON-a albo mapy portów nie można odczytać lub zapisać; "
-                 "ustawień z pliku nie da się zapisać do modułu; kopia nie jest ramką modułu ZB40 albo pochodzi "
+                 "ustawień z pliku nie da się zapisać do modułu; kopia nie jest stanem modułu ZB40 albo pochodzi "
                  "z innego modułu albo z modułu o innych numerach (bez --force; do modułu nic nie wysłano); "
                  "history: wpis historii jest uszkodzony (pozostałe wpisy są wypisane) albo folderu historii "
                  "nie da się odczytać (nic nie jest wypisane)"},
     {kPortError, "błąd portu: brak urządzenia, port zajęty przez inny program, zerwane połączenie"},
     {kNoAnswer, "brak odpowiedzi modułu (12 zapytań bez odpowiedzi, zapis nieprzyjęty) albo odpowiedź, której "
-                "nie da się odczytać (ramka bez „DANE”, nieczytelne pole)"},
+                "nie da się odczytać (bez znacznika „DANE”, nieczytelne ustawienia)"},
     {kWrongPin, "błędny kod PIN modułu"},
     {kWriteFailed, "zapis do modułu nieudany (brak potwierdzenia znaku w ciągu 2 s), przerwany drugim Ctrl+C "
                    "albo niezgodny przy sprawdzeniu"},

@@ -28,7 +28,7 @@ SettingsSource parseSettingsSource(const QString &command, const QString &argume
         return {SettingsSource::Kind::Module, {}, parsePortNumber(command, kind.captured(2))};
     if (kind.hasMatch())
         throw usageError(command, QStringLiteral("nieznane źródło ustawień „%1”: źródłem jest plik ustawień .dan, "
-                                                 "ramka modułu w pliku .frame albo .zapis, albo moduł com:N "
+                                                 "stan modułu z historii (.frame albo .zapis) albo moduł com:N "
                                                  "(plik o takiej nazwie: „./%1”)")
                                       .arg(argument));
     const bool frame = argument.endsWith(QLatin1String(".frame"), Qt::CaseInsensitive) ||

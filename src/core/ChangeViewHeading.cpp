@@ -20,7 +20,7 @@ ChangeViewHeading changeViewHeading(const WriteEnd &end) {
         return {kIntended, "Programowanie zostało przerwane: moduł może zawierać tylko część tych zmian.", true};
     case WriteEnd::ReadBackDiffers:
         return {kIntended,
-                "Odczyt po programowaniu różnił się od ramki wysłanej: moduł może zawierać tylko część tych zmian.",
+                "Odczyt po programowaniu różnił się od wysłanych danych: moduł może zawierać tylko część tych zmian.",
                 true};
     case WriteEnd::Unverified:
         return {kIntended,

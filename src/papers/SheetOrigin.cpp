@@ -14,7 +14,7 @@ QString settingsFileOrigin(const QString &path) {
 }
 
 QString frameFileOrigin(const QString &path) {
-    return QStringLiteral("ramka modułu z pliku %1").arg(QFileInfo(path).fileName());
+    return QStringLiteral("stan modułu z pliku %1").arg(QFileInfo(path).fileName());
 }
 
 QString moduleOrigin(const QString &portName) {
@@ -29,7 +29,7 @@ QString historyOrigin(const HistoryEntry &entry) {
 QString historyOutcome(const HistoryEntry &entry, bool written) {
     return QStringLiteral("%1 (karta: %2)")
         .arg(writeEndText(entry.end),
-             written ? QStringLiteral("ramka wysłana do modułu") : QStringLiteral("stan sprzed programowania"));
+             written ? QStringLiteral("stan po programowaniu") : QStringLiteral("stan sprzed programowania"));
 }
 
 SheetRequest historySheetRequest(const QByteArray &frame, const HistoryEntry &entry, bool written, bool showPins) {

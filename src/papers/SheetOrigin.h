@@ -13,13 +13,13 @@ namespace zb40 {
 QString windowOrigin();
 // "plik ustawień ustawienia.dan" (the file's name, without its folder)
 QString settingsFileOrigin(const QString &path);
-// "ramka modułu z pliku odczyt.frame"
+// "stan modułu z pliku odczyt.frame"
 QString frameFileOrigin(const QString &path);
 // "moduł na porcie COM3"
 QString moduleOrigin(const QString &portName);
 // "wpis historii programowania z 2026-12-16 10:15:02, port COM3"
 QString historyOrigin(const HistoryEntry &entry);
-// "zweryfikowany (karta: ramka wysłana do modułu)", or "… stan sprzed
+// "zweryfikowany (karta: stan po programowaniu)", or "… stan sprzed
 // programowania)" for the frame read before the write.
 QString historyOutcome(const HistoryEntry &entry, bool written);
 

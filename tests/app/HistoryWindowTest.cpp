@@ -286,7 +286,7 @@ TEST_F(HistoryWindowTest, ListAndChangesAreReadByTheirShownTextsAndTheKeyboardRe
         const char *name;
     };
     for (const Named &n : {Named{d->Filtr, "Szukaj:"}, Named{d->Lista, "Zapisy do modułów, od najnowszego:"},
-                           Named{d->Zmiany, "Zmiany wprowadzone tym zapisem:"}}) {
+                           Named{d->Zmiany, "Zmiany wprowadzone tym programowaniem:"}}) {
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(n.widget);
         EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(n.name));
     }
@@ -653,8 +653,7 @@ TEST_F(HistoryWindowTest, ARestoreThatFailsIsToldAsProgrammingIsAndLeavesItsOwnE
     EXPECT_EQ(frameWritten(list[0]), builtIn);
     EXPECT_EQ(d->chosenEntry()->stem, list[0].stem);
     EXPECT_EQ(d->Przywracanie->text(),
-              QString::fromUtf8("Przywracanie stanu sprzed programowania z %1 (COM1) nie powiodło się (odczyt po zapisie "
-                                "różny); "
+              QString::fromUtf8("Przywracanie stanu sprzed programowania z %1 (COM1) nie powiodło się (odczyt niezgodny); "
                                 "moduł może zawierać część tego stanu. Spróbuj przywrócić go ponownie.")
                   .arg(timeOf(programmed)));
 
@@ -769,14 +768,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TruncatedFrame",
                     [](const HistoryEntry &e) { ASSERT_TRUE(QFile(e.beforePath).resize(200)); }, {}, false,
                     [](const HistoryEntry &e) {
-                        return refusedText(QString::fromUtf8("Plik %1 (stan sprzed programowania) jest uszkodzony: "
+                        return refusedText(QString::fromUtf8("plik %1 (stan sprzed programowania) jest uszkodzony: "
                                                              "ma 200 znaków zamiast 261")
                                                .arg(QDir::toNativeSeparators(e.beforePath)));
                     }},
         RefusalCase{"MissingFrame", [](const HistoryEntry &e) { ASSERT_TRUE(QFile::remove(e.beforePath)); }, {},
                     false,
                     [](const HistoryEntry &e) {
-                        return refusedText(QString::fromUtf8("Brak pliku %1 (stan sprzed programowania) w historii "
+                        return refusedText(QString::fromUtf8("brak pliku %1 (stan sprzed programowania) w historii "
                                                              "programowania")
                                                .arg(QDir::toNativeSeparators(e.beforePath)));
                     }},
@@ -860,7 +859,7 @@ TEST_F(HistoryWindowTest, EveryButtonAndLabelOfTheDialogHasItsOwnAltLetter) {
         EXPECT_EQ(owning.size(), 1) << "letter '" << QString(letter).toStdString() << "': " << owning.join(" | ").toStdString();
     EXPECT_EQ(owners.count(QChar()), 0u);
     // The buttons and labels, by hand: none is missed.
-    EXPECT_EQ(texts.size(), 11) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts.size(), 12) << texts.join(" | ").toStdString();
 
     // The file dialog's title is its button's.
     d->close();

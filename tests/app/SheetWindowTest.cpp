@@ -57,6 +57,15 @@ QWidget *nextByTab(QWidget *from) {
     return next;
 }
 
+// Types the file's name into the dialog's name box, as the installer does
+// (what selectFile() puts there can be replaced while the dialog lists the folder).
+void typeFileName(QFileDialog *files, const QString &path) {
+    files->setDirectory(QFileInfo(path).absolutePath());
+    auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QFileInfo(path).fileName());
+}
+
 class SheetWindowTest : public WindowTest {
 protected:
     QString pdfPath() const { return folder.filePath("karta.pdf"); }
@@ -77,7 +86,7 @@ TEST_F(SheetWindowTest, CtrlPSavesTheWindowsSettingsAsAPdfWithPinsHidden) {
                 auto *files = qobject_cast<QFileDialog *>(d);
                 ASSERT_NE(files, nullptr);
                 dialogFolder = files->directory().absolutePath();
-                files->selectFile(pdfPath());
+                typeFileName(files, pdfPath());
                 QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
             },
             preview);
@@ -117,7 +126,7 @@ TEST_F(SheetWindowTest, TheVisibleButtonOpensThePreviewAndPrintsPinsOnRequest) {
             [&](QWidget *d) {
                 auto *files = qobject_cast<QFileDialog *>(d);
                 ASSERT_NE(files, nullptr);
-                files->selectFile(pdfPath());
+                typeFileName(files, pdfPath());
                 QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
             },
             preview);
@@ -164,7 +173,7 @@ TEST_F(SheetWindowTest, TheHistorysSheetNamesItsEntry) {
             [&](QWidget *d) {
                 auto *files = qobject_cast<QFileDialog *>(d);
                 ASSERT_NE(files, nullptr);
-                files->selectFile(pdfPath());
+                typeFileName(files, pdfPath());
                 QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
             },
             preview);
@@ -176,7 +185,7 @@ TEST_F(SheetWindowTest, TheHistorysSheetNamesItsEntry) {
     ASSERT_TRUE(sawPreview);
     const QStringList lines = zb40test::pdfLines(pdfPath());
     EXPECT_EQ(lines.value(1), "Źródło ustawień: wpis historii programowania z 2026-12-16 10:15:02, port COM3");
-    EXPECT_EQ(lines.value(2), "Wynik programowania: zweryfikowany (karta: ramka wysłana do modułu)");
+    EXPECT_EQ(lines.value(2), "Wynik programowania: zweryfikowany (karta: stan po programowaniu)");
     EXPECT_EQ(lines.value(3), "Wersja oprogramowania modułu: 25");
     EXPECT_TRUE(lines.contains("PIN 1: ••••"));
     EXPECT_TRUE(lines.contains("Sieć: IDEA"));

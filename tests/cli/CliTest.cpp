@@ -194,7 +194,7 @@ TEST_F(CliTest, BadInputGivesItsMessageAndExitStatus) {
          QString::fromUtf8("zb40ctl: diff: podaj dwa źródła ustawień (pomoc: zb40ctl diff --help)\n")},
         {"a source of an unknown kind", {"show", "usb:3"}, 2,
          QString::fromUtf8("zb40ctl: show: nieznane źródło ustawień „usb:3”: źródłem jest plik ustawień .dan, "
-                           "ramka modułu w pliku .frame albo .zapis, albo moduł com:N (plik o takiej nazwie: "
+                           "stan modułu z historii (.frame albo .zapis) albo moduł com:N (plik o takiej nazwie: "
                            "„./usb:3”) (pomoc: zb40ctl show --help)\n")},
         {"a module port out of range", {"diff", good, "com:9"}, 2,
          QString::fromUtf8("zb40ctl: diff: numer portu ma być od 1 do 8, a jest „9” (pomoc: zb40ctl diff --help)\n")},

@@ -156,7 +156,7 @@ TEST_F(SheetCommandTest, PinsOfAFrameArePrintedOnlyWithWithPins) {
     ASSERT_EQ(run({"sheet", frame, "-o", pdf}).exit, 0);
     const QStringList hidden = zb40test::pdfLines(pdf);
     EXPECT_TRUE(hidden.contains("PIN 1: ••••"));
-    EXPECT_TRUE(hidden.contains("Źródło ustawień: ramka modułu z pliku modul.frame"));
+    EXPECT_TRUE(hidden.contains("Źródło ustawień: stan modułu z pliku modul.frame"));
     EXPECT_TRUE(hidden.contains("Wersja oprogramowania modułu: 25"));
     EXPECT_FALSE(hidden.join('\n').contains("5826"));
 
@@ -176,7 +176,7 @@ TEST_F(SheetCommandTest, AHistoryEntrysSheetNamesTheWrite) {
     ASSERT_EQ(o.exit, 0) << o.err.toStdString();
     const QStringList lines = zb40test::pdfLines(pdf);
     EXPECT_EQ(lines.value(1), "Źródło ustawień: wpis historii programowania z 2026-12-01 09:30:00, port COM2");
-    EXPECT_EQ(lines.value(2), "Wynik programowania: przerwany na pozycji 100 (karta: ramka wysłana do modułu)")
+    EXPECT_EQ(lines.value(2), "Wynik programowania: przerwany na poz. 100 (karta: stan po programowaniu)")
         << lines.mid(0, 5).join('\n').toStdString();
 }
 

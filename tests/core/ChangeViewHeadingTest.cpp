@@ -26,7 +26,7 @@ TEST(ChangeViewHeadingTest, OnlyAVerifiedWriteClaimsItsChangesAsMade) {
         {{WriteEnd::LineLost, 0}, intended.c_str(),
          "Programowanie zostało przerwane: moduł może zawierać tylko część tych zmian.", true},
         {{WriteEnd::ReadBackDiffers, 0}, intended.c_str(),
-         "Odczyt po programowaniu różnił się od ramki wysłanej: moduł może zawierać tylko część tych zmian.", true},
+         "Odczyt po programowaniu różnił się od wysłanych danych: moduł może zawierać tylko część tych zmian.", true},
         {{WriteEnd::Unverified, 0}, intended.c_str(),
          "Programowania nie sprawdzono odczytem: moduł potwierdził każdy znak, ale może zawierać tylko część tych "
          "zmian.",
