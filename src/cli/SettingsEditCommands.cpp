@@ -7,6 +7,7 @@
 #include "cli/SettingsFromJson.h"
 #include "cli/SettingsSource.h"
 #include "core/SettingsInput.h"
+#include "core/ShownText.h"
 #include "files/RegularFile.h"
 #include "files/SettingsFile.h"
 #include "files/WholeFile.h"
@@ -131,7 +132,8 @@ int runSet(const Command &self, const QStringList &arguments, Console &console) 
         for (const QString &assignment : positional.mid(1)) {
             const qsizetype equals = assignment.indexOf(QLatin1Char('='));
             if (equals < 0)
-                throw usageError(name, QStringLiteral("„%1” nie ma postaci NAZWA=WARTOŚĆ").arg(assignment));
+                throw usageError(name, QStringLiteral("„%1” nie ma postaci NAZWA=WARTOŚĆ")
+                                                   .arg(QString::fromStdString(shownText(assignment.toStdString()))));
             SettingsTarget target = findSettingsTarget(assignment.left(equals).toStdString());
             for (const FieldDescription &f : target.fields)
                 if (!named.insert(&f).second)

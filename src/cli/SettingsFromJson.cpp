@@ -4,6 +4,7 @@
 #include "cli/ExitCodes.h"
 #include "core/SettingsDescription.h"
 #include "core/SettingsInput.h"
+#include "core/ShownText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,10 +40,8 @@ QString typeName(const QJsonValue &v) {
 }
 
 // The name as a message quotes it, control characters replaced.
-QString quotedName(QString name) {
-    for (QChar &c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char('?');
-    return QStringLiteral("„") + name + QStringLiteral("”");
+QString quotedName(const QString &name) {
+    return QStringLiteral("„") + QString::fromStdString(shownText(name.toStdString())) + QStringLiteral("”");
 }
 
 void setField(ModuleSettings &s, const FieldDescription &f, const QJsonValue &v, const QString &source) {

@@ -1,4 +1,5 @@
 #include "papers/SheetPdf.h"
+#include "core/ShownText.h"
 
 #include "files/RegularFile.h"
 #include "files/WholeFile.h"
@@ -39,7 +40,8 @@ void saveSheetPdf(const SettingsSheet &sheet, const QString &path) {
     } catch (const FileFailure &failure) {
         throw SheetSaveError(QStringLiteral("Nie można zapisać karty ustawień do pliku %1: %2. "
                                             "Nic nie zapisano; wybierz inny plik albo folder.")
-                                 .arg(QDir::toNativeSeparators(path), failure.reason()));
+                                 .arg(QString::fromStdString(shownText(QDir::toNativeSeparators(path).toStdString())),
+                                      failure.reason()));
     }
 }
 
