@@ -47,7 +47,9 @@ core_sources=(
   "$root/src/core/SettingsRecord.cpp"
 )
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -I"$root/src" -I"$root/tests/core")
+       -I"$root/src" -I"$root/tests/core"
+       # The installed program's folders, which the settings' locations tell from a portable copy's.
+       -DZB40_INSTALL_BINDIR=\"/usr/local/bin\" -DZB40_PACKAGE_BINDIR=\"/usr/bin\")
 
 declare -A source_of=([frame]=FrameDecoderFuzz.cpp [record]=RecordDecoderFuzz.cpp [portmap]=PortMapParserFuzz.cpp
                       [history]=HistoryFolderFuzz.cpp
@@ -57,6 +59,7 @@ declare -A source_of=([frame]=FrameDecoderFuzz.cpp [record]=RecordDecoderFuzz.cp
 qt_core_flags() { pkg-config --cflags --libs Qt6Core; }
 declare -A extra_sources_of=([portmap]="$root/src/link/PortMap.cpp $root/src/core/ShownText.cpp"
   [history]="$root/src/files/ProgrammingHistory.cpp $root/src/files/ModuleBackups.cpp $root/src/files/WholeFile.cpp
+             $root/src/files/SettingsLocations.cpp $root/src/platform/KnownFolders_posix.cpp
              $root/src/files/RegularFile.cpp $root/src/platform/NativeFile.cpp $root/src/platform/NativeFile_posix.cpp
              $root/src/platform/FileReplacement_posix.cpp $root/src/platform/DiskWrites_posix.cpp
              $root/src/platform/SystemError_posix.cpp $root/src/core/ShownText.cpp $root/src/core/PolishPlural.cpp

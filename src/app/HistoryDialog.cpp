@@ -60,10 +60,10 @@ QString restoreOutcomeText(const TForm1::RestoreResult &result, const QString &e
     case TForm1::RestoreResult::NotStarted:
     case TForm1::RestoreResult::Declined: return {};
     case TForm1::RestoreResult::NothingWritten:
-        return QStringLiteral("Stanu sprzed programowania z %1 nie przywrócono: %2 Do modułu nic nie zapisano.")
+        return QStringLiteral("Stanu sprzed programowania z %1 nie przywrócono: %2 Do modułu nic nie wysłano.")
             .arg(entryName, result.why);
     case TForm1::RestoreResult::AlreadyHeld:
-        return QStringLiteral("Moduł zawiera już stan sprzed programowania z %1; nic nie zapisano.").arg(entryName);
+        return QStringLiteral("Moduł zawiera już stan sprzed programowania z %1; nic nie wysłano.").arg(entryName);
     case TForm1::RestoreResult::Written: break;
     }
     if (result.end.kind == WriteEnd::Verified)
@@ -72,7 +72,7 @@ QString restoreOutcomeText(const TForm1::RestoreResult &result, const QString &e
             .arg(entryName);
     if (!mayHaveChangedModule(result.end))
         return QStringLiteral("Przywracanie stanu sprzed programowania z %1 nie powiodło się (%2); moduł nie przyjął "
-                              "zapisu. Sprawdź podłączenie i spróbuj ponownie.")
+                              "programowania. Sprawdź podłączenie i spróbuj ponownie.")
             .arg(entryName, writeEndText(result.end));
     return QStringLiteral("Przywracanie stanu sprzed programowania z %1 nie powiodło się (%2); moduł może zawierać część "
                           "tego stanu. Spróbuj przywrócić go ponownie.")
@@ -112,7 +112,7 @@ void HistoryDialog::build() {
     Lista->setSelectionMode(QAbstractItemView::SingleSelection);
     Lista->header()->setStretchLastSection(false);
     Lista->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    layout->addWidget(labelFor(Lista, QStringLiteral("&Zapisy do modułów, od najnowszego:")));
+    layout->addWidget(labelFor(Lista, QStringLiteral("Wpisy &historii programowania, od najnowszego:")));
     layout->addWidget(Lista, 3);
 
     Problemy = new QListWidget(this);
@@ -407,8 +407,8 @@ void HistoryDialog::PrzywrocClick() {
 void HistoryDialog::OtworzFolderClick() {
     const QString folder = moduleBackupFolder();
     if (!QFileInfo(folder).isDir()) {
-        showPlainBox(this, QStringLiteral("Folder historii %1 jeszcze nie istnieje: nie było jeszcze żadnego zapisu "
-                                          "do modułu.")
+        showPlainBox(this, QStringLiteral("Folder historii %1 jeszcze nie istnieje: nie było jeszcze żadnego "
+                                          "programowania.")
                                .arg(shown(folder)));
         return;
     }

@@ -3,6 +3,8 @@
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "files/ModuleBackups.h"
+#include "core/MessageText.h"
+#include "core/ShownText.h"
 
 #include <QDir>
 
@@ -12,8 +14,8 @@ namespace {
 
 const Command kCommands[] = {
     {"ports", "ports [--map N URZĄDZENIE]", "porty 1–8: urządzenia, ich stan, mapa portów", portsHelp, runPorts},
-    {"show", "show ŹRÓDŁO [--json]", "wszystkie ustawienia z pliku .dan, ramki z historii albo modułu com:N", showHelp, runShow},
-    {"diff", "diff A B", "ustawienia, którymi różnią się pliki .dan, ramki z historii albo moduły com:N", diffHelp, runDiff},
+    {"show", "show ŹRÓDŁO [--json]", "wszystkie ustawienia z pliku .dan, wpisu historii albo modułu com:N", showHelp, runShow},
+    {"diff", "diff A B", "ustawienia, którymi różnią się pliki .dan, wpisy historii albo moduły com:N", diffHelp, runDiff},
     {"set", "set ŹRÓDŁO -o WYNIK.dan NAZWA=WARTOŚĆ…", "plik ustawień ze źródła ze zmienionymi ustawieniami", setHelp, runSet},
     {"make", "make PLIK.json -o WYNIK.dan", "plik ustawień z JSON-a w postaci „show --json”", makeHelp, runMake},
     {"read", "read -p N -o PLIK.dan", "odczyt modułu do pliku ustawień („Odczytaj”)", readHelp, runRead},
@@ -55,11 +57,15 @@ QString optionShown(const QString &name) {
 } // namespace
 
 
+QString quotedArgument(const QString &text) {
+    return QString::fromStdString(zb40::quoted(shownText(text.toStdString())));
+}
+
 CommandError usageError(const QString &command, const QString &text) {
     const QString tool = QLatin1String(kToolName);
     const QString prefix = command.isEmpty() ? QString() : command + QStringLiteral(": ");
     const QString helpCall = command.isEmpty() ? tool + QStringLiteral(" --help") : tool + QLatin1Char(' ') + command + QStringLiteral(" --help");
-    return CommandError(kUsage, prefix + text + QStringLiteral(" (pomoc: ") + helpCall + QLatin1Char(')'));
+    return CommandError(kUsage, prefix + text + QStringLiteral("\nPomoc: ") + helpCall);
 }
 
 QString toolHelp() {
@@ -78,12 +84,13 @@ QString toolHelp() {
                "  -h, --help     ta pomoc; zb40ctl POLECENIE --help: pomoc polecenia\n"
                "      --version  wersja programu\n"
                "\n"
-               "Wyniki idą na standardowe wyjście, komunikaty na standardowe wyjście błędów.\n"
+               "Wyniki polecenia są wypisywane na standardowe wyjście, a komunikaty\n"
+               "na standardowe wyjście błędów.\n"
                "\n"
                "%3"
                "\n"
-               "Każdy zapis do modułu zostawia wpis w historii programowania (zb40ctl history),\n"
-               "w tym stan pamięci modułu sprzed zapisu, w folderze:\n"
+               "Każde programowanie modułu zostawia wpis w historii programowania\n"
+               "(zb40ctl history), w tym stan modułu sprzed programowania, w folderze:\n"
                "  %2\n")
         .arg(commandList, QDir::toNativeSeparators(moduleBackupFolder()), exitCodeHelp());
 }
@@ -103,12 +110,12 @@ int runTool(const QStringList &arguments) {
             return kSuccess;
         }
         if (first.startsWith(QLatin1Char('-')))
-            throw usageError({}, QStringLiteral("nieznana opcja \"%1\" przed poleceniem").arg(first));
+            throw usageError({}, QStringLiteral("nieznana opcja %1 przed poleceniem").arg(quotedArgument(first)));
         for (const Command &c : kCommands)
             if (first == QLatin1String(c.name)) return c.run(c, args.mid(1), console);
         QStringList names;
         for (const Command &c : kCommands) names << QString::fromUtf8(c.name);
-        throw usageError({}, QStringLiteral("nieznane polecenie \"%1\"; polecenia: %2").arg(first, names.join(QStringLiteral(", "))));
+        throw usageError({}, QStringLiteral("nieznane polecenie %1; polecenia: %2").arg(quotedArgument(first), names.join(QStringLiteral(", "))));
     } catch (const CommandError &e) {
         console.message(e.message());
         return e.exitCode();
@@ -127,11 +134,11 @@ bool CommandArguments::parse(const QStringList &arguments, Console &console, qsi
     if (!parser_.parse(QStringList{name} + arguments)) {
         const QStringList unknown = parser_.unknownOptionNames();
         if (!unknown.isEmpty())
-            throw usageError(name, QStringLiteral("nieznana opcja \"%1\"").arg(optionShown(unknown.front())));
+            throw usageError(name, QStringLiteral("nieznana opcja %1").arg(quotedArgument(optionShown(unknown.front()))));
         for (const QCommandLineOption &option : options_)
             for (const QString &n : option.names())
                 if (!option.valueName().isEmpty() && !arguments.isEmpty() && arguments.back() == optionShown(n))
-                    throw usageError(name, QStringLiteral("opcja \"%1\" wymaga wartości").arg(optionShown(n)));
+                    throw usageError(name, QStringLiteral("opcja %1 wymaga wartości").arg(quotedArgument(optionShown(n))));
         throw usageError(name, parser_.errorText());
     }
     if (parser_.isSet(QStringLiteral("help"))) {

@@ -28,6 +28,10 @@ QString toolHelp();
 // Runs the tool on its whole command line (program name first).
 int runTool(const QStringList &arguments);
 
+// Text from the command line as a message quotes it: „text”, with control
+// characters replaced.
+QString quotedArgument(const QString &text);
+
 // A usage error of `command` (the tool itself when empty): the text, and where the help is.
 CommandError usageError(const QString &command, const QString &text);
 

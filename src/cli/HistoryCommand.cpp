@@ -71,7 +71,7 @@ QString timeText(const HistoryEntry &e) { return e.when.toString(QStringLiteral(
 // The outcome column: a restore says so in as few words as the column takes
 // (the outcome itself and the entry restored are in --long and --json).
 QString outcomeCell(const HistoryEntry &e) {
-    if (e.restoredStem.isEmpty()) return writeEndText(e.end);
+    if (e.restoredStem.isEmpty()) return writeEndShortText(e.end);
     return e.end.kind == WriteEnd::Verified ? QStringLiteral("przywrócono") : QStringLiteral("przywracanie nieudane");
 }
 
@@ -166,15 +166,15 @@ QString historyHelp() {
                "Użycie: zb40ctl history [--long | --json]\n"
                "\n"
                "Wypisuje historię programowania: po jednym wierszu na każde programowanie\n"
-               "modułu (\"Programuj\" w oknie, zb40ctl program i restore), od najnowszego:\n"
-               "data i czas, port, wynik, \"Tel. klienta\" i \"Główny tel. progr.\" (z ramki\n"
-               "wysłanej do modułu, a gdy jej brak albo jest uszkodzona: ze stanu sprzed\n"
-               "programowania).\n"
+               "modułu („Programuj” w oknie, zb40ctl program i restore), od najnowszego:\n"
+               "data i czas, port, wynik, „Tel. klienta” i „Główny tel. progr.” (ze stanu\n"
+               "po programowaniu, a gdy go brak albo jest uszkodzony: ze stanu sprzed\n"
+               "programowania). Wynik jest w wierszu skrócony; --long podaje go w pełni.\n"
                "\n"
-               "Folder historii: %1\n"
+               "Folder historii:\n  %1\n"
                "Wpis to pliki RRRR-MM-DD_GGMMSS_COMn.frame (stan sprzed programowania), .dan\n"
-               "(te same ustawienia jako plik ustawień), .zapis (ramka wysłana do modułu)\n"
-               "i .wynik (jak programowanie się skończyło). Wpisem jest tylko nazwa z plikiem\n"
+               "(te same ustawienia jako plik ustawień), .zapis (stan po programowaniu: to,\n"
+               "co wysłano) i .wynik (wynik programowania). Wpisem jest tylko nazwa z plikiem\n"
                ".frame; inne pliki w folderze są pomijane i nigdy nie są usuwane.\n"
                "\n"
                "Uszkodzony wpis (brak pliku, plik ucięty, nie z modułu ZB40) jest wypisany\n"
@@ -188,7 +188,7 @@ QString historyHelp() {
                "              albo zamierzone\n"
                "      --json  wpisy jako tablica JSON (outcome: Verified, NoReadyAnswer,\n"
                "              CharacterTimedOut, ReadBackDiffers, LineLost, Stopped,\n"
-               "              Unverified, Unknown; position: pozycja ramki albo null;\n"
+               "              Unverified, Unknown; position: numer znaku albo null;\n"
                "              path: plik .frame wpisu; problems: problemy wpisu)\n"
                "  -h, --help  ta pomoc\n")
         .arg(shownHistoryText(moduleBackupFolder()));

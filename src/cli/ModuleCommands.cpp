@@ -16,10 +16,12 @@
 #include "core/ConversionError.h"
 #include "core/Cp1250.h"
 #include "core/FrameLayout.h"
+#include "core/MessageText.h"
 #include "core/ParameterFrame.h"
 #include "core/PolishPlural.h"
 #include "core/RestoreRule.h"
 #include "core/SettingsAfterRead.h"
+#include "core/SettingsToFix.h"
 #include "link/EVaCommError.h"
 
 #include <QDir>
@@ -48,6 +50,11 @@ QString pinOf(const Command &c, const CommandArguments &args) { return modulePin
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
+// A message that goes on after a colon in another one.
+QString afterColon(const QString &message) {
+    return QString::fromStdString(continuingAfterColon(message.toStdString()));
+}
+
 // The module state as the status bar names it.
 QString stateText(const QByteArray &state) {
     if (state == "AA" || state == "55") return QStringLiteral("INIT (%1)").arg(QString::fromLatin1(state));
@@ -62,7 +69,7 @@ QString networkText(Network network) {
     case Network::Era: return QStringLiteral("ERA GSM");
     case Network::None: break;
     }
-    return QStringLiteral("brak wyboru (bity sieci 11)");
+    return QStringLiteral("brak wyboru");
 }
 
 void writeRaw(const QString &path, const QByteArray &bytes) {
@@ -80,11 +87,12 @@ std::optional<HistoryRecorder> beginHistory(const QByteArray &before, const QByt
                                             const QString &portName, Console &console) {
     try {
         HistoryRecorder recorder = HistoryRecorder::begin(moduleBackupFolder(), before, written, portName);
-        console.out << QStringLiteral("Kopia pamięci modułu sprzed zapisu: %1\n").arg(shown(recorder.entry().beforePath));
+        console.out << QStringLiteral("Stan modułu sprzed programowania: %1\n").arg(shown(recorder.entry().beforePath));
         console.out.flush();
         return recorder;
     } catch (const BackupError &e) {
-        console.message(QStringLiteral("uwaga: %1; zapis odbywa się bez kopii zapasowej").arg(e.message()));
+        console.message(QStringLiteral("uwaga: %1\nProgramowanie odbywa się bez wpisu w historii programowania.")
+                            .arg(afterColon(e.message())));
         return std::nullopt;
     }
 }
@@ -105,30 +113,30 @@ QString undoCommand(const std::optional<HistoryRecorder> &entry, unsigned port) 
     return QStringLiteral("zb40ctl restore %1 -p %2").arg(shown(entry->entry().beforePath)).arg(port);
 }
 
-// What a write that may have changed the module's memory leaves behind, and
-// what to do before the next command: a module whose write broke off may still
-// take what comes next as the rest of the frame.
-QString partialWriteNote(const std::optional<HistoryRecorder> &entry, unsigned port) {
-    const QString wait = QStringLiteral(" Moduł może jeszcze czekać na dalszą część ramki: przed następnym poleceniem "
-                                        "odczekaj kilka sekund albo wyłącz i włącz moduł.");
-    if (!entry)
-        return QStringLiteral(" Pamięć modułu mogła się zmienić; kopii stanu sprzed zapisu nie ma.") + wait;
-    return QStringLiteral(" Pamięć modułu mogła się zmienić; stan sprzed zapisu jest w kopii %1 "
-                          "(przywrócenie: %2).")
-               .arg(shown(entry->entry().beforePath), undoCommand(entry, port)) +
-           wait;
+// Where the state before the programming is, as the last lines of a message:
+// the command that restores it, or that there is none.
+QString restoreLines(const std::optional<HistoryRecorder> &entry, unsigned port, const QString &lead) {
+    if (!entry) return QStringLiteral("\nStanu modułu sprzed programowania nie ma w historii programowania.");
+    return QStringLiteral("\n%1\n  %2").arg(lead, undoCommand(entry, port));
 }
 
-// What a write whose every character was acknowledged, but whose read-back
-// was stopped, leaves behind: the frame went whole, the check did not run,
-// and the module may still be answering the read.
+// What a programming that may have changed the module's memory leaves behind,
+// and what to do before the next command: a module whose programming broke
+// off may still take what comes next as the rest of it.
+QString partialWriteNote(const std::optional<HistoryRecorder> &entry, unsigned port) {
+    return QStringLiteral("\nModuł może mieć część nowych ustawień i jeszcze czekać na dalszą część\n"
+                          "programowania. Przed następnym poleceniem odczekaj kilka sekund albo wyłącz\n"
+                          "i włącz moduł.") +
+           restoreLines(entry, port, QStringLiteral("Potem stan modułu sprzed programowania przywróci polecenie:"));
+}
+
+// What a programming whose every character was acknowledged, but whose check
+// was stopped, leaves behind: everything went, the check did not run, and the
+// module may still be answering the read.
 QString uncheckedWriteNote(const std::optional<HistoryRecorder> &entry, unsigned port) {
-    const QString check = QStringLiteral(" Moduł mógł jeszcze odpowiadać na odczyt: przed następnym poleceniem odczekaj "
-                                         "kilka sekund, potem sprawdź ustawienia modułu (zb40ctl read).");
-    if (!entry) return QStringLiteral(" Kopii stanu sprzed zapisu nie ma.") + check;
-    return QStringLiteral(" Stan sprzed zapisu jest w kopii %1 (przywrócenie: %2).")
-               .arg(shown(entry->entry().beforePath), undoCommand(entry, port)) +
-           check;
+    return QStringLiteral("\nModuł mógł jeszcze odpowiadać na odczyt: odczekaj kilka sekund, potem sprawdź\n"
+                          "jego ustawienia poleceniem zb40ctl read.") +
+           restoreLines(entry, port, QStringLiteral("Stan modułu sprzed programowania przywraca polecenie:"));
 }
 
 // Writes `frame`, records how the write ended in its history entry (when it
@@ -141,7 +149,8 @@ int writeAndReport(ModuleSession &session, const QByteArray &frame, const QStrin
         try {
             entry->finish(end);
         } catch (const BackupError &e) {
-            console.message(QStringLiteral("uwaga: %1; wynik zapisu nie trafił do historii programowania").arg(e.message()));
+            console.message(QStringLiteral("uwaga: %1\nWynik programowania nie trafił do historii programowania.")
+                                .arg(afterColon(e.message())));
         }
     };
     WriteOutcome outcome;
@@ -160,54 +169,55 @@ int writeAndReport(ModuleSession &session, const QByteArray &frame, const QStrin
         console.out << QStringLiteral("Programowanie zakończone !\n");
         if (session.interrupted())
             throw CommandError(kInterrupted,
-                               QStringLiteral("Przerwano (Ctrl+C): zapis został dokończony i sprawdzony, moduł zawiera "
-                                              "nowe ustawienia.%1")
-                                   .arg(entry ? QStringLiteral(" Stan sprzed zapisu przywróci: %1.").arg(undoCommand(entry, port))
-                                              : QString()));
+                               QStringLiteral("Przerwano (Ctrl+C): programowanie dokończono i sprawdzono odczytem;\n"
+                                              "moduł ma nowe ustawienia.") +
+                                   restoreLines(entry, port,
+                                                QStringLiteral("Stan modułu sprzed programowania przywraca polecenie:")));
         return kSuccess;
     case WriteOutcome::NoReadyAnswer:
-        throw CommandError(kNoAnswer, QStringLiteral("Brak odpowiedzi z modułu... sprawdź podłączenie! "
-                                                     "(moduł nie przyjął zapisu; nic do niego nie wysłano)"));
+        throw CommandError(kNoAnswer, QStringLiteral("Brak odpowiedzi z modułu... sprawdź podłączenie!\n"
+                                                     "Moduł nie odpowiedział na żądanie programowania; nic do niego "
+                                                     "nie wysłano."));
     case WriteOutcome::CharacterTimedOut:
         throw CommandError(kWriteFailed, QStringLiteral("Połączenie z nadajnikiem zostało przerwane w trakcie "
-                                                        "programowania !!! (brak potwierdzenia znaku na pozycji %1 "
-                                                        "ramki w ciągu 2 s).")
+                                                        "programowania !!!\nModuł nie potwierdził znaku nr %1 "
+                                                        "w ciągu 2 s.")
                                                  .arg(outcome.position) +
                                              note);
     case WriteOutcome::ReadBackDiffers:
         if (session.readBackStopped())
-            throw CommandError(kWriteFailed, QStringLiteral("Przerwano (Ctrl+C) sprawdzanie zapisu: wszystkie znaki "
-                                                            "zostały potwierdzone, ale zapisu nie sprawdzono.") +
+            throw CommandError(kWriteFailed, QStringLiteral("Przerwano (Ctrl+C) sprawdzanie odczytem: moduł potwierdził "
+                                                            "wszystkie znaki,\nale nie sprawdzono, co zawiera.") +
                                                  uncheckedWriteNote(entry, port));
         throw CommandError(kWriteFailed,
-                           QStringLiteral("Wystąpił błąd podczas programowania ! (ramka odczytana po zapisie %1).")
+                           QStringLiteral("Wystąpił błąd podczas programowania !\n%1")
                                    .arg(outcome.readBack.result == ReadOutcome::Frame
-                                            ? QStringLiteral("różni się od zapisanej")
+                                            ? QStringLiteral("Odczyt po programowaniu różni się od tego, co wysłano.")
                                         : outcome.readBack.result == ReadOutcome::WrongPin
-                                            ? QStringLiteral("ma inny PIN")
-                                            : QStringLiteral("nie nadeszła"))
+                                            ? QStringLiteral("Przy odczycie po programowaniu moduł odrzucił PIN.")
+                                            : QStringLiteral("Moduł nie odpowiedział na odczyt po programowaniu."))
                                + note);
     case WriteOutcome::Stopped:
-        throw CommandError(kWriteFailed, QStringLiteral("Przerwano (Ctrl+C po raz drugi) po pozycji %1 ramki (%2 z %3 "
-                                                        "znaków); moduł może zawierać część zapisu i wziąć następne "
-                                                        "zapytanie za dane.")
+        throw CommandError(kWriteFailed, QStringLiteral("Przerwano (Ctrl+C po raz drugi) po znaku nr %1 "
+                                                        "(wysłano %2 z %3).")
                                                  .arg(outcome.position)
                                                  .arg(outcome.position - int(frame::kFirstSentPosition) + 1)
-                                                 .arg(kWrittenCharacters) +
+                                                 .arg(QString::fromStdString(countedNoun(kWrittenCharacters, kCharacters))) +
                                              note);
     }
     return kWriteFailed;
 }
 
-// Takes "--change-pin OPER NEW" out of the arguments; empty when absent.
+// Takes "--change-pin PIN2 PIN3" out of the arguments; empty when absent.
 QStringList takeChangePin(const QString &command, QStringList &arguments) {
     const qsizetype at = arguments.indexOf(QStringLiteral("--change-pin"));
     if (at < 0) return {};
     if (at + 2 >= arguments.size() || arguments.at(at + 1).startsWith(QLatin1Char('-')) ||
         arguments.at(at + 2).startsWith(QLatin1Char('-')))
-        throw usageError(command, QStringLiteral("--change-pin wymaga obecnego PIN-u karty SIM i nowego PIN-u"));
-    const QStringList pins{parsePin(command, arguments.at(at + 1), QStringLiteral("obecny PIN karty SIM")),
-                           parsePin(command, arguments.at(at + 2), QStringLiteral("nowy PIN"))};
+        throw usageError(command, QStringLiteral("--change-pin wymaga dwóch PIN-ów: dotychczasowego PIN-u karty SIM\n"
+                                                 "i docelowego PIN-u modułu i karty SIM"));
+    const QStringList pins{parsePin(command, arguments.at(at + 1), QStringLiteral("dotychczasowy PIN karty SIM")),
+                           parsePin(command, arguments.at(at + 2), QStringLiteral("docelowy PIN modułu i karty SIM"))};
     arguments.remove(at, 3);
     return pins;
 }
@@ -215,12 +225,13 @@ QStringList takeChangePin(const QString &command, QStringList &arguments) {
 // What Ctrl+C does to a write, for the help of program and restore.
 QString interruptHelp() {
     return QStringLiteral(
-        "Ctrl+C w trakcie zapisu nie zostawia modułu w połowie zapisu: zapis jest\n"
-        "dokończony i sprawdzony, a komunikat podaje, jak przywrócić stan sprzed\n"
-        "zapisu (kod wyjścia 130, gdy zapis się udał). Drugie Ctrl+C przerywa zapis od\n"
-        "razu (kod 7); moduł może wtedy wziąć następne zapytanie za dane, więc przed\n"
-        "następnym poleceniem odczekaj kilka sekund albo wyłącz i włącz moduł. Ctrl+C\n"
-        "przed zapisem kończy program od razu (kod 130; do modułu nic nie wysłano).\n");
+        "Ctrl+C w trakcie programowania nie zostawia modułu w połowie: programowanie\n"
+        "trwa do końca i jest sprawdzane odczytem, a komunikat podaje, jak przywrócić\n"
+        "stan sprzed programowania (kod wyjścia 130, gdy się udało). Drugie Ctrl+C\n"
+        "przerywa programowanie od razu (kod 7); moduł może wtedy uznać następne\n"
+        "zapytanie za dalszą część programowania, więc przed następnym poleceniem\n"
+        "odczekaj kilka sekund albo wyłącz i włącz moduł. Ctrl+C przed programowaniem\n"
+        "kończy program od razu (kod 130; do modułu nic nie wysłano).\n");
 }
 
 } // namespace
@@ -229,17 +240,18 @@ QString readHelp() {
     return QStringLiteral(
         "Użycie: zb40ctl read -p N [--pin PIN] -o PLIK.dan [--frame PLIK]\n"
         "\n"
-        "Odczytuje ustawienia modułu na porcie N tak jak przycisk \"Odczytaj\" i zapisuje\n"
-        "je jako plik ustawień .dan: ten sam plik, który zapisałby przycisk \"Zapisz\"\n"
-        "po \"Odczytaj\" w oknie z ustawieniami domyślnymi (PIN-y i \"Zmiana PIN\" okna\n"
-        "nie trafiają do pliku; ramka bez wybranej sieci daje plik bez wybranej sieci).\n"
+        "Odczytuje ustawienia modułu na porcie N tak jak przycisk „Odczytaj” i zapisuje\n"
+        "je jako plik ustawień .dan: ten sam plik, który zapisałby przycisk „Zapisz”\n"
+        "po „Odczytaj” w oknie z ustawieniami domyślnymi (PIN-y i „Zmiana PIN” okna\n"
+        "nie trafiają do pliku; moduł bez wybranej sieci daje plik bez wybranej sieci).\n"
         "Wypisuje stan modułu, wersję jego oprogramowania i sieć.\n"
         "\n"
         "Opcje:\n"
         "  -p, --port N           numer portu COM, 1–8\n"
         "      --pin PIN          PIN modułu (domyślnie 5826)\n"
         "  -o, --output PLIK.dan  plik ustawień do zapisania\n"
-        "      --frame PLIK       zapisuje też surową ramkę modułu (261 znaków)\n"
+        "      --frame PLIK       zapisuje też całą pamięć modułu (261 znaków,\n"
+        "                         jak plik .frame historii programowania)\n"
         "  -h, --help             ta pomoc\n");
 }
 
@@ -270,38 +282,43 @@ int runRead(const Command &self, const QStringList &arguments, Console &console)
                 << QStringLiteral("Wersja oprogramowania: %1\n").arg(QString::fromStdString(reading.version))
                 << QStringLiteral("Sieć: %1\n").arg(networkText(reading.network))
                 << QStringLiteral("Ustawienia zapisane w %1\n").arg(shown(path));
-    if (args.isSet(frameFile)) console.out << QStringLiteral("Ramka zapisana w %1\n").arg(shown(args.value(frameFile)));
+    if (args.isSet(frameFile))
+        console.out << QStringLiteral("Pamięć modułu zapisana w %1\n").arg(shown(args.value(frameFile)));
     return kSuccess;
 }
 
 QString programHelp() {
     return QStringLiteral(
-        "Użycie: zb40ctl program -p N [--pin PIN] PLIK.dan [--change-pin OPER NOWY]\n"
+        "Użycie: zb40ctl program -p N [--pin PIN] PLIK.dan [--change-pin PIN2 PIN3]\n"
         "                        [--dry-run]\n"
         "\n"
         "Programuje moduł na porcie N ustawieniami z pliku tak jak przycisk\n"
-        "\"Programuj\": odczytuje ramkę modułu, wpisuje w nią ustawienia (pozostałe\n"
-        "pozycje zostają, jak je odczytano), wysyła ją znak po znaku, każdy\n"
-        "potwierdzany w ciągu 2 s, i sprawdza zapis ponownym odczytem. Ustawień,\n"
-        "których nie da się zapisać do modułu, nie wysyła wcale.\n"
+        "„Programuj”: odczytuje pamięć modułu, wpisuje w nią ustawienia (reszta\n"
+        "zostaje, jak ją odczytano), wysyła ją znak po znaku, każdy potwierdzany\n"
+        "w ciągu 2 s, i sprawdza ponownym odczytem. Ustawień, których nie da się\n"
+        "zaprogramować, nie wysyła wcale.\n"
         "\n"
-        "Każdy zapis zostawia wpis w historii programowania (zb40ctl history), w folderze\n"
-        "%1:\n"
-        "RRRR-MM-DD_GGMMSS_COMn.frame i .dan (stan modułu sprzed zapisu), .zapis (ramka\n"
-        "zapisana) i .wynik (jak zapis się skończył); zostaje 200 najnowszych wpisów.\n"
+        "Każde programowanie zostawia wpis w historii programowania (zb40ctl history),\n"
+        "w folderze:\n"
+        "  %1\n"
+        "RRRR-MM-DD_GGMMSS_COMn.frame i .dan (stan sprzed programowania), .zapis\n"
+        "(stan po programowaniu: to, co wysłano) i .wynik (wynik programowania);\n"
+        "zostaje 200 najnowszych wpisów.\n"
         "\n"
         "%2"
         "\n"
-        "Na terminalu postęp jest paskiem (pozycja z 254 i czas), poza nim jednym\n"
-        "wierszem na każdą dziesiątą część zapisu, na standardowym wyjściu błędów.\n"
+        "Na terminalu postęp jest paskiem (znak z 254 i czas), poza nim jednym\n"
+        "wierszem na każdą dziesiątą część, na standardowym wyjściu błędów.\n"
         "\n"
         "Opcje:\n"
         "  -p, --port N                 numer portu COM, 1–8\n"
         "      --pin PIN                PIN modułu (domyślnie 5826)\n"
-        "      --change-pin OPER NOWY   zmiana PIN-u (\"Zmiana PIN\"): obecny PIN karty\n"
-        "                               SIM i nowy PIN, po cztery cyfry\n"
+        "      --change-pin PIN2 PIN3   zmiana PIN-u („Zmiana PIN”): PIN2 to\n"
+        "                               dotychczasowy PIN karty SIM (pole „PIN 2”),\n"
+        "                               PIN3 docelowy PIN modułu i karty SIM (pole\n"
+        "                               „PIN 3”), po cztery cyfry\n"
         "      --dry-run                tylko odczytuje moduł i wypisuje, co by się\n"
-        "                               zmieniło (jak diff), niczego nie zapisuje; kod\n"
+        "                               zmieniło (jak diff), niczego nie wysyła; kod\n"
         "                               wyjścia 0: nic by się nie zmieniło, 1: coś by\n"
         "                               się zmieniło\n"
         "  -h, --help                   ta pomoc\n")
@@ -319,8 +336,8 @@ int runProgram(const Command &self, const QStringList &arguments, Console &conso
     const QString pin = pinOf(self, args);
     const SettingsSource source = parseSettingsSource(name, args.positional().front());
     if (source.kind != SettingsSource::Kind::File)
-        throw usageError(name, QStringLiteral("ustawienia do zapisania bierze się z pliku .dan (ramkę z historii "
-                                              "zapisuje zb40ctl restore)"));
+        throw usageError(name, QStringLiteral("ustawienia do zaprogramowania są w pliku .dan; stan modułu\n"
+                                              "z historii programowania przywraca zb40ctl restore"));
 
     ModuleSettings settings = loadSettings(source, console);
     settings.OldPIN = pin.toStdString();
@@ -334,9 +351,9 @@ int runProgram(const Command &self, const QStringList &arguments, Console &conso
         std::string probe(kFrameLength, '0');
         encodeFrame(probe, settings);
     } catch (const ConversionError &e) {
-        throw CommandError(kFileError, QStringLiteral("Nie można zaprogramować: ustawień z pliku %1 nie da się zapisać "
-                                                      "do modułu (%2); do modułu nic nie wysłano")
-                                           .arg(shown(source.path), QString::fromStdString(e.where())));
+        throw CommandError(kFileError, QStringLiteral("Nie można zaprogramować ustawień z pliku %1; do modułu nic\n"
+                                                      "nie wysłano. Wczytaj plik w oknie („Załaduj”), %2 i zapisz go.")
+                                           .arg(shown(source.path), QString::fromStdString(settingToFix(e))));
     }
 
     ModuleSession session(port, console);
@@ -350,8 +367,8 @@ int runProgram(const Command &self, const QStringList &arguments, Console &conso
         if (!newPins.isEmpty())
             console.out << QStringLiteral("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z %1 na %2\n")
                                .arg(newPins.at(0), newPins.at(1));
-        console.out << (edited == frame ? QStringLiteral("Zapis niczego by nie zmienił; nic nie zapisano.\n")
-                                        : QStringLiteral("Nic nie zapisano (--dry-run).\n"));
+        console.out << (edited == frame ? QStringLiteral("Programowanie niczego by nie zmieniło; nic nie wysłano.\n")
+                                        : QStringLiteral("Nic nie wysłano (--dry-run).\n"));
         return edited == frame ? kSuccess : kDiffers;
     }
 
@@ -361,27 +378,27 @@ int runProgram(const Command &self, const QStringList &arguments, Console &conso
 
 QString restoreHelp() {
     return QStringLiteral(
-        "Użycie: zb40ctl restore KOPIA -p N [--pin PIN] [--force]\n"
+        "Użycie: zb40ctl restore WPIS.frame -p N [--pin PIN] [--force]\n"
         "\n"
-        "Zapisuje z powrotem do modułu na porcie N ramkę z kopii zapasowej (pliku\n"
-        ".frame albo .zapis z folderu historii programowania) i sprawdza zapis\n"
-        "ponownym odczytem, tak że moduł\n"
-        "zawiera potem dokładnie ramkę z kopii. Kopię uszkodzoną, niepełną albo nie\n"
-        "z modułu ZB40 odrzuca, zanim cokolwiek wyśle. Przed zapisem obecny stan\n"
-        "modułu też trafia do historii programowania, w folderze:\n%1\n"
-        "Jako KOPIA służy plik .frame wpisu historii (zb40ctl history): stan sprzed\n"
-        "zapisu; plik .zapis wpisu przywraca ramkę, którą ten zapis wysłał.\n"
+        "Przywraca stan modułu z historii programowania: programuje moduł na porcie N\n"
+        "całą zapisaną pamięcią modułu i sprawdza ją ponownym odczytem, tak że moduł\n"
+        "zawiera potem dokładnie to, co wpis. WPIS.frame to stan sprzed programowania\n"
+        "z wpisu historii (zb40ctl history --long podaje pliki); plik .zapis wpisu\n"
+        "przywraca stan po tym programowaniu. Plik uszkodzony, niepełny albo nie\n"
+        "z modułu ZB40 odrzuca, zanim cokolwiek wyśle. Przed programowaniem obecny\n"
+        "stan modułu też trafia do historii programowania, w folderze:\n"
+        "  %1\n"
         "\n"
-        "Gdy numery w module (Tel. klienta, Główny tel. progr.) nie są ani\n"
-        "numerami z kopii, ani numerami zapisanymi przez jej wpis, moduł może być\n"
-        "modułem innego obiektu: restore wtedy nic nie wysyła (kod wyjścia 3),\n"
+        "Gdy numery w module („Tel. klienta”, „Główny tel. progr.”) nie są ani\n"
+        "numerami z wpisu, ani numerami zaprogramowanymi przez ten wpis, moduł może\n"
+        "być modułem innego obiektu: restore wtedy nic nie wysyła (kod wyjścia 3),\n"
         "chyba że podano --force.\n"
         "\n"
         "%2"
         "\n"
         "Opcje:\n"
         "  -p, --port N   numer portu COM, 1–8\n"
-        "      --pin PIN  obecny PIN modułu (domyślnie 5826)\n"
+        "      --pin PIN  PIN modułu (domyślnie 5826)\n"
         "      --force    przywraca także do modułu o innych numerach\n"
         "  -h, --help     ta pomoc\n")
         .arg(shown(moduleBackupFolder()), interruptHelp());
@@ -390,7 +407,7 @@ QString restoreHelp() {
 int runRestore(const Command &self, const QStringList &arguments, Console &console) {
     const QString force = QStringLiteral("force");
     CommandArguments args(self, {portOption(), pinOption(), QCommandLineOption(force)});
-    if (!args.parse(arguments, console, 1, 1, QStringLiteral("podaj jeden plik kopii"))) return kSuccess;
+    if (!args.parse(arguments, console, 1, 1, QStringLiteral("podaj jeden plik .frame wpisu historii"))) return kSuccess;
     const unsigned port = portOf(self, args);
     const QString pin = pinOf(self, args);
     const QString path = args.positional().front();
@@ -400,13 +417,14 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
         const QString frameOfEntry = path.chopped(4) + QStringLiteral(".frame");
         throw CommandError(kFileError,
                            QFileInfo(frameOfEntry).isFile()
-                               ? QStringLiteral("Plik %1 to plik ustawień, a zb40ctl restore przywraca całą ramkę "
-                                                "modułu. Podaj plik ramki tego wpisu: %2; do modułu nic nie wysłano")
+                               ? QStringLiteral("Plik %1 to plik ustawień, a zb40ctl restore przywraca całą pamięć "
+                                                "modułu; do modułu nic nie wysłano.\nPodaj plik .frame tego wpisu:\n"
+                                                "  %2")
                                      .arg(shown(path), shown(frameOfEntry))
-                               : QStringLiteral("Plik %1 to plik ustawień, a zb40ctl restore przywraca całą ramkę "
-                                                "modułu. Podaj plik .frame wpisu historii (zb40ctl history --long) "
-                                                "albo zaprogramuj ustawienia: zb40ctl program; do modułu nic nie "
-                                                "wysłano")
+                               : QStringLiteral("Plik %1 to plik ustawień, a zb40ctl restore przywraca całą pamięć "
+                                                "modułu; do modułu nic nie wysłano.\nPodaj plik .frame wpisu historii "
+                                                "(zb40ctl history --long) albo zaprogramuj\nustawienia poleceniem "
+                                                "zb40ctl program.")
                                      .arg(shown(path)));
     }
 
@@ -419,8 +437,8 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
     }
     const QByteArray &frame = start.bytes;
     const auto refuse = [&](const QString &why) {
-        return CommandError(kFileError, QStringLiteral("Plik %1 nie jest kopią ramki modułu ZB40 (%2); do modułu nic nie "
-                                                       "wysłano")
+        return CommandError(kFileError, QStringLiteral("Plik %1 nie jest zapisaną pamięcią modułu ZB40: %2;\n"
+                                                       "do modułu nic nie wysłano.")
                                             .arg(shown(path), why));
     };
     if (start.size != qint64(kFrameLength))
@@ -428,17 +446,17 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
                          .arg(QString::fromStdString(countedNoun(start.size, kCharacters)))
                          .arg(kFrameLength));
     if (const auto problem = savedFrameProblem(frame.toStdString()))
-        throw refuse(QString::fromStdString(*problem));
+        throw refuse(QString::fromStdString(continuingAfterColon(*problem)));
 
     ModuleSession session(port, console);
     const QByteArray current = session.readFrame(pin, false);
     if (!holdsUnsentPositionsOf(current.toStdString(), frame.toStdString()))
-        throw CommandError(kFileError, QStringLiteral("Kopia %1 nie pochodzi z tego modułu: pozycje 1–5 i 260–261, "
-                                                      "których zapis nie zmienia, są w module inne; do modułu nic "
-                                                      "nie wysłano")
+        throw CommandError(kFileError, QStringLiteral("Plik %1 nie pochodzi z tego modułu: to, czego programowanie\n"
+                                                      "nie zmienia (oznaczenie modułu i jego wersja), jest w module "
+                                                      "inne;\ndo modułu nic nie wysłano.")
                                            .arg(shown(path)));
     if (current == frame) {
-        console.out << QStringLiteral("Moduł zawiera już ramkę z kopii; nic nie zapisano.\n");
+        console.out << QStringLiteral("Moduł zawiera już ten stan; nic nie wysłano.\n");
         return kSuccess;
     }
     // A backup that is a history entry's: the frame that entry wrote counts
@@ -454,17 +472,17 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
     }
     const auto differences = siteNumberDifferences(current.toStdString(), frame.toStdString(), written.toStdString());
     if (!differences.empty() && !args.isSet(force)) {
-        QString text = QStringLiteral("Moduł na porcie %1 ma inne numery niż kopia %2:\n")
+        QString text = QStringLiteral("Moduł na porcie %1 ma inne numery niż wpis %2:\n")
                            .arg(session.portName(), shown(path));
         for (const SiteNumberDifference &d : differences) {
-            text += QStringLiteral("  %1: w module %2, w kopii %3\n")
+            text += QStringLiteral("  %1: w module %2, we wpisie %3\n")
                         .arg(QString::fromStdString(d.label), QString::fromStdString(d.module),
                              QString::fromStdString(d.before));
             if (!d.written.empty() && d.written != d.before)
                 text += QStringLiteral("    (po programowaniu z tego wpisu: %1)\n").arg(QString::fromStdString(d.written));
         }
         text += QStringLiteral("To może być moduł innego obiektu; do modułu nic nie wysłano.\n"
-                               "Aby mimo to przywrócić kopię, dodaj --force.");
+                               "Aby mimo to przywrócić ten stan, dodaj --force.");
         throw CommandError(kFileError, text);
     }
     std::optional<HistoryRecorder> entry = beginHistory(current, frame, session.portName(), console);
@@ -472,7 +490,8 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
         try {
             entry->markAsRestoreOf(restored->stem);
         } catch (const BackupError &e) {
-            console.message(QStringLiteral("uwaga: %1; wpis nie będzie oznaczony jako przywrócenie").arg(e.message()));
+            console.message(QStringLiteral("uwaga: %1\nWpis nie będzie oznaczony jako przywrócenie.")
+                                .arg(afterColon(e.message())));
         }
     }
     const QString backupPin =

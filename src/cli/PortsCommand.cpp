@@ -1,4 +1,5 @@
 // ports: which device each port number means here, and the port map.
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ExitCodes.h"
 #include "cli/ModuleSession.h"
@@ -60,7 +61,7 @@ int writeMapLine(const QString &command, const QStringList &values, Console &con
     const QString device = values.at(1);
     if (kThisPortMapSystem == PortMapSystem::Posix && !device.startsWith(QLatin1Char('/')))
         throw usageError(command,
-                         QStringLiteral("urządzenie \"%1\" ma być pełną ścieżką, zaczynającą się od \"/\"").arg(device));
+                         QStringLiteral("urządzenie %1 ma być pełną ścieżką, zaczynającą się od „/”").arg(quotedArgument(device)));
     if (const QString problem = portMapDeviceProblem(device); !problem.isEmpty()) throw usageError(command, problem);
     QString error;
     if (!writePortMapLine(number, device, &error)) throw CommandError(kFileError, error);
@@ -106,7 +107,7 @@ int runPorts(const Command &self, const QStringList &arguments, Console &console
         if (values.size() != 2) throw usageError(name, QStringLiteral("--map wymaga numeru portu i urządzenia"));
         return writeMapLine(name, values, console);
     }
-    if (!values.isEmpty()) throw usageError(name, QStringLiteral("nieoczekiwany argument \"%1\"").arg(values.front()));
+    if (!values.isEmpty()) throw usageError(name, QStringLiteral("nieoczekiwany argument %1").arg(quotedArgument(values.front())));
     const ProbeDepth depth = args.isSet(QStringLiteral("probe")) ? ProbeDepth::Open : ProbeDepth::Presence;
 
     PortMap map;

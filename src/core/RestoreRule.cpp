@@ -5,17 +5,21 @@
 #include "core/FieldEncoding.h"
 #include "core/FrameLayout.h"
 #include "core/ParameterFrame.h"
+#include "core/PolishPlural.h"
+#include "core/SettingsToFix.h"
 
 namespace zb40 {
 
 std::optional<std::string> savedFrameProblem(std::string_view saved) {
     if (saved.size() != kFrameLength)
-        return "ma " + std::to_string(saved.size()) + " znaków zamiast " + std::to_string(kFrameLength);
-    if (saved.substr(0, frame::kDataTag.size()) != frame::kDataTag) return std::string("nie zaczyna się od DANE");
+        return "ma " + countedNoun(static_cast<long long>(saved.size()), kCharacters) + " zamiast " +
+               std::to_string(kFrameLength);
+    if (saved.substr(0, frame::kDataTag.size()) != frame::kDataTag)
+        return std::string("nie zaczyna się od „DANE”, jak pamięć modułu ZB40");
     try {
         decodeFrame(std::string(saved));
     } catch (const ConversionError &e) {
-        return "nieczytelne pole " + e.where();
+        return unreadableSettings(e.where());
     }
     return std::nullopt;
 }

@@ -9,8 +9,9 @@
 namespace zb40 {
 
 // Why `saved` is not a whole frame of a ZB40 module that decodes, in the
-// installer's words ("ma 100 znaków zamiast 261", "nie zaczyna się od DANE",
-// "nieczytelne pole CzasPol 140-141"); nothing when it is one.
+// installer's words ("ma 100 znaków zamiast 261", "nie zaczyna się od „DANE”,
+// jak pamięć modułu ZB40", "nieczytelne ustawienie „Czas powiadomienia”");
+// nothing when it is one.
 std::optional<std::string> savedFrameProblem(std::string_view saved);
 
 // Positions 1-5 and 260-261 are never sent by a write: a saved frame can be

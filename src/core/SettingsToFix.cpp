@@ -91,6 +91,20 @@ std::string settingsInField(std::string_view where) {
     return settings.empty() ? std::string("ustawienia modułu") : quotedList(settings);
 }
 
+std::string unreadableSettings(std::string_view where) {
+    const std::string_view name = nameOf(where);
+    for (const NamedPart &part : kNamedParts)
+        if (part.name == name) {
+            // The adjective agrees with the part: "wersja", "długość" are feminine.
+            const bool feminine = part.words.starts_with("wersja") || part.words.starts_with("długość");
+            return std::string(feminine ? "nieczytelna " : "nieczytelny ") + std::string(part.words);
+        }
+    const std::vector<Setting> settings = settingsOf(where);
+    if (settings.empty()) return "nieczytelne ustawienia modułu";
+    return std::string(settings.size() == 1 ? "nieczytelne ustawienie " : "nieczytelne ustawienia ") +
+           quotedList(settings);
+}
+
 std::string settingToFix(const ConversionError &e) {
     const std::vector<Setting> settings = settingsOf(e.where());
     if (settings.empty()) return "sprawdź ustawienia w oknie programu";

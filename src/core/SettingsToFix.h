@@ -16,6 +16,12 @@ namespace zb40 {
 // "wersja oprogramowania modułu". Empty when `where` is empty.
 std::string settingsInField(std::string_view where);
 
+// What cannot be read in a saved state of the module's memory, in words:
+// "nieczytelne ustawienie „Czas przełączenia”", "nieczytelne ustawienia
+// „Rodzaj sygnału”, „Sieć”, …", "nieczytelny PIN modułu" (`where` of the
+// ConversionError from decoding it).
+std::string unreadableSettings(std::string_view where);
+
 // What the installer does when the window's settings cannot be put into the
 // module's memory (`e` from encoding them): "wybierz wartość w polu „Okres
 // testu”", "popraw wartość w polu „Tel. CLIP”"; for several fields "wybierz

@@ -7,6 +7,7 @@
 #include "core/SettingsAfterRead.h"
 #include "core/SettingsDifferences.h"
 #include "core/SettingsText.h"
+#include "core/SettingsToFix.h"
 
 #include <QDateTime>
 
@@ -24,7 +25,7 @@ std::optional<ModuleSettings> settingsOf(const QByteArray &frame, QString *why =
     try {
         return settingsAfterRead(decodeFrame(frame.toStdString()));
     } catch (const ConversionError &e) {
-        if (why) *why = QStringLiteral("nieczytelne pole %1").arg(fromUtf8(e.where()));
+        if (why) *why = fromUtf8(unreadableSettings(e.where()));
         return std::nullopt;
     }
 }

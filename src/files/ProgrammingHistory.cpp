@@ -253,7 +253,8 @@ QByteArray checkedFrame(const QString &path, const char *what) {
                                .arg(shown(path), kind, QString::fromStdString(countedNoun(start.size, kCharacters)))
                                .arg(kFrameLength));
     if (!start.bytes.startsWith(QByteArray(frame::kDataTag.data(), qsizetype(frame::kDataTag.size()))))
-        throw HistoryError(QStringLiteral("Plik %1 (%2) nie jest ramką modułu ZB40: nie zaczyna się od DANE")
+        throw HistoryError(QStringLiteral("Plik %1 (%2) nie jest zapisaną pamięcią modułu ZB40: nie zaczyna się od "
+                                          "„DANE”, jak pamięć modułu ZB40")
                                .arg(shown(path), kind));
     return start.bytes;
 }
@@ -301,16 +302,30 @@ QString shownHistoryText(const QString &text) {
 
 QString writeEndText(const WriteEnd &end) {
     switch (end.kind) {
-    case WriteEnd::Unknown: return QStringLiteral("nieznany");
-    case WriteEnd::Verified: return QStringLiteral("zweryfikowany");
-    case WriteEnd::NoReadyAnswer: return QStringLiteral("nic nie wysłano");
-    case WriteEnd::CharacterTimedOut: return QStringLiteral("przerwany na poz. %1").arg(end.position);
-    case WriteEnd::ReadBackDiffers: return QStringLiteral("odczyt niezgodny");
-    case WriteEnd::LineLost: return QStringLiteral("utracone połączenie");
-    case WriteEnd::Stopped: return QStringLiteral("Ctrl+C po poz. %1").arg(end.position);
-    case WriteEnd::Unverified: return QStringLiteral("niesprawdzony");
+    case WriteEnd::Unknown: return QStringLiteral("wynik nieznany");
+    case WriteEnd::Verified: return QStringLiteral("zaprogramowano i sprawdzono");
+    case WriteEnd::NoReadyAnswer: return QStringLiteral("brak odpowiedzi na żądanie programowania");
+    case WriteEnd::CharacterTimedOut: return QStringLiteral("moduł nie potwierdził znaku nr %1").arg(end.position);
+    case WriteEnd::ReadBackDiffers: return QStringLiteral("niezgodne przy sprawdzeniu");
+    case WriteEnd::LineLost: return QStringLiteral("zerwane połączenie");
+    case WriteEnd::Stopped: return QStringLiteral("przerwano klawiszami Ctrl+C po znaku nr %1").arg(end.position);
+    case WriteEnd::Unverified: return QStringLiteral("sprawdzanie przerwane klawiszami Ctrl+C");
     }
-    return QStringLiteral("nieznany");
+    return QStringLiteral("wynik nieznany");
+}
+
+QString writeEndShortText(const WriteEnd &end) {
+    switch (end.kind) {
+    case WriteEnd::Unknown: return QStringLiteral("wynik nieznany");
+    case WriteEnd::Verified: return QStringLiteral("sprawdzone");
+    case WriteEnd::NoReadyAnswer: return QStringLiteral("nic nie wysłano");
+    case WriteEnd::CharacterTimedOut: return QStringLiteral("przerwane (znak %1)").arg(end.position);
+    case WriteEnd::ReadBackDiffers: return QStringLiteral("niezgodne");
+    case WriteEnd::LineLost: return QStringLiteral("zerwane połączenie");
+    case WriteEnd::Stopped: return QStringLiteral("Ctrl+C (znak %1)").arg(end.position);
+    case WriteEnd::Unverified: return QStringLiteral("niesprawdzone");
+    }
+    return QStringLiteral("wynik nieznany");
 }
 
 QString writeEndRecordText(const WriteEnd &end) {
@@ -430,13 +445,13 @@ QByteArray frameBefore(const HistoryEntry &entry) { return checkedFrame(entry.be
 QByteArray frameWritten(const HistoryEntry &entry) {
     if (entry.writtenPath.isEmpty()) {
         if (entry.finished)
-            throw HistoryError(QStringLiteral("Brak pliku %1 (ramka wysłana do modułu) w historii programowania")
+            throw HistoryError(QStringLiteral("Brak pliku %1 (stan po programowaniu) w historii programowania")
                                    .arg(shown(QFileInfo(entry.beforePath).dir().filePath(entry.stem + kWrittenSuffix))));
-        throw HistoryError(QStringLiteral("Wpis %1 nie zawiera ramki wysłanej do modułu (kopia sprzed programowania "
-                                          "z wcześniejszej wersji programu)")
+        throw HistoryError(QStringLiteral("Wpis %1 nie zawiera stanu po programowaniu (wpis z wcześniejszej wersji "
+                                          "programu)")
                                .arg(shown(entry.stem)));
     }
-    return checkedFrame(entry.writtenPath, "ramka wysłana do modułu");
+    return checkedFrame(entry.writtenPath, "stan po programowaniu");
 }
 
 HistoryRecorder HistoryRecorder::begin(const QString &folder, const QByteArray &before, const QByteArray &written,

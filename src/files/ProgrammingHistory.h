@@ -52,10 +52,14 @@ inline constexpr int kAbandonedTemporaryAge = 60 * 60; // seconds
 // At most this many problems (and as many notes) are named, then "… i N innych problemów".
 inline constexpr int kNamedHistoryProblems = 10;
 
-// The outcome in the installer's words, short enough for a list's column, as
-// the history dialog and `zb40ctl history` show it: "zweryfikowany",
-// "nic nie wysłano", "przerwany na poz. 100", …
+// The outcome in the installer's words, wherever the program shows it:
+// "zaprogramowano i sprawdzono", "brak odpowiedzi na żądanie programowania",
+// "moduł nie potwierdził znaku nr 100", …
 QString writeEndText(const WriteEnd &end);
+// The same, short enough for the outcome column of an 80-column list
+// (`zb40ctl history`), at most 21 characters: "sprawdzone", "nic nie wysłano",
+// "przerwane (znak 100)", …
+QString writeEndShortText(const WriteEnd &end);
 // The outcome as its ".wynik" file holds it: "zweryfikowany", "brak „O”",
 // "przerwany na pozycji 100", … (the texts every version of the program reads).
 QString writeEndRecordText(const WriteEnd &end);

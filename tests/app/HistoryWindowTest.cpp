@@ -285,7 +285,7 @@ TEST_F(HistoryWindowTest, ListAndChangesAreReadByTheirShownTextsAndTheKeyboardRe
         QWidget *widget;
         const char *name;
     };
-    for (const Named &n : {Named{d->Filtr, "Szukaj:"}, Named{d->Lista, "Zapisy do modułów, od najnowszego:"},
+    for (const Named &n : {Named{d->Filtr, "Szukaj:"}, Named{d->Lista, "Wpisy historii programowania, od najnowszego:"},
                            Named{d->Zmiany, "Zmiany wprowadzone tym programowaniem:"}}) {
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(n.widget);
         EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(n.name));
@@ -973,7 +973,7 @@ TEST_F(HistoryWindowTest, TwoModulesOnTwoPortsTheBoxAfterABrokenWriteOpensOnItsE
         EXPECT_EQ(entries().size(), 3u);
         EXPECT_EQ(d->Przywracanie->text(),
                   QString::fromUtf8("Stanu sprzed programowania z %1 (COM1) nie przywrócono: numery w module są inne niż "
-                                    "we wpisie. Do modułu nic nie zapisano.")
+                                    "we wpisie. Do modułu nic nie wysłano.")
                       .arg(timeOf(siteAEntry)));
     });
     poll.start();

@@ -557,17 +557,17 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
                            "zmienia, są w module inne; do modułu nic nie wysłano\n")
              .arg(otherModule)},
         {"PIN change without digits", {"program", "-p", "1", good, "--change-pin", "12", "3456"}, 2,
-         QString::fromUtf8("zb40ctl: program: obecny PIN karty SIM ma mieć cztery cyfry, a jest „12” (pomoc: zb40ctl "
-                           "program --help)\n")},
+         QString::fromUtf8("zb40ctl: program: obecny PIN karty SIM ma mieć cztery cyfry, a jest „12”\n"
+                           "Pomoc: zb40ctl program --help\n")},
         {"PIN change without its values", {"program", "-p", "1", good, "--change-pin", "1234"}, 2,
-         QString::fromUtf8("zb40ctl: program: --change-pin wymaga obecnego PIN-u karty SIM i nowego PIN-u (pomoc: zb40ctl "
-                           "program --help)\n")},
+         QString::fromUtf8("zb40ctl: program: --change-pin wymaga obecnego PIN-u karty SIM i nowego PIN-u\n"
+                           "Pomoc: zb40ctl program --help\n")},
         {"no port", {"read", "-o", folder.path() + "/x.dan"}, 2,
-         QString::fromUtf8("zb40ctl: read: podaj port modułu: -p N (pomoc: zb40ctl read --help)\n")},
+         QString::fromUtf8("zb40ctl: read: podaj port modułu: -p N\nPomoc: zb40ctl read --help\n")},
         {"short PIN", {"read", "-p", "1", "--pin", "58", "-o", "x.dan"}, 2,
-         QString::fromUtf8("zb40ctl: read: PIN modułu ma mieć cztery znaki, a jest „58” (pomoc: zb40ctl read --help)\n")},
+         QString::fromUtf8("zb40ctl: read: PIN modułu ma mieć cztery znaki, a jest „58”\nPomoc: zb40ctl read --help\n")},
         {"PIN outside code page 1250", {"read", "-p", "1", "--pin", "12жж", "-o", "x.dan"}, 2,
-         QString::fromUtf8("zb40ctl: read: PIN modułu ma mieć cztery znaki, a jest „12жж” (pomoc: zb40ctl read --help)\n")},
+         QString::fromUtf8("zb40ctl: read: PIN modułu ma mieć cztery znaki, a jest „12жж”\nPomoc: zb40ctl read --help\n")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -179,37 +179,36 @@ TEST_F(CliTest, BadInputGivesItsMessageAndExitStatus) {
         {"device", {"diff", "/dev/null", good}, 3,
          QString::fromUtf8("zb40ctl: Nie można odczytać pliku /dev/null: to nie jest zwykły plik\n")},
         {"bad option", {"show", "--pełny", good}, 2,
-         QString::fromUtf8("zb40ctl: show: nieznana opcja \"--pełny\" (pomoc: zb40ctl show --help)\n")},
+         QString::fromUtf8("zb40ctl: show: nieznana opcja „--pełny”\nPomoc: zb40ctl show --help\n")},
         {"bad short option", {"diff", "-x", good, good}, 2,
-         "zb40ctl: diff: nieznana opcja \"-x\" (pomoc: zb40ctl diff --help)\n"},
+         QString::fromUtf8("zb40ctl: diff: nieznana opcja „-x”\nPomoc: zb40ctl diff --help\n")},
         {"unknown command", {"odczytaj"}, 2,
-         "zb40ctl: nieznane polecenie \"odczytaj\"; polecenia: ports, show, diff, set, make, read, program, restore, sheet, "
-         "history (pomoc: "
-         "zb40ctl --help)\n"},
-        {"no command", {}, 2, "zb40ctl: nie podano polecenia (pomoc: zb40ctl --help)\n"},
+         QString::fromUtf8("zb40ctl: nieznane polecenie „odczytaj”; polecenia: ports, show, diff, set, make, read, program, "
+                           "restore, sheet, history\nPomoc: zb40ctl --help\n")},
+        {"no command", {}, 2, "zb40ctl: nie podano polecenia\nPomoc: zb40ctl --help\n"},
         {"option before the command", {"--json", "show", good}, 2,
-         QString::fromUtf8("zb40ctl: nieznana opcja \"--json\" przed poleceniem (pomoc: zb40ctl --help)\n")},
-        {"no source", {"show"}, 2, QString::fromUtf8("zb40ctl: show: podaj jedno źródło ustawień (pomoc: zb40ctl show --help)\n")},
+         QString::fromUtf8("zb40ctl: nieznana opcja „--json” przed poleceniem\nPomoc: zb40ctl --help\n")},
+        {"no source", {"show"}, 2, QString::fromUtf8("zb40ctl: show: podaj jedno źródło ustawień\nPomoc: zb40ctl show --help\n")},
         {"one source for diff", {"diff", good}, 2,
-         QString::fromUtf8("zb40ctl: diff: podaj dwa źródła ustawień (pomoc: zb40ctl diff --help)\n")},
+         QString::fromUtf8("zb40ctl: diff: podaj dwa źródła ustawień\nPomoc: zb40ctl diff --help\n")},
         {"a source of an unknown kind", {"show", "usb:3"}, 2,
          QString::fromUtf8("zb40ctl: show: nieznane źródło ustawień „usb:3”: źródłem jest plik ustawień .dan, "
                            "stan modułu z historii (.frame albo .zapis) albo moduł com:N (plik o takiej nazwie: "
-                           "„./usb:3”) (pomoc: zb40ctl show --help)\n")},
+                           "„./usb:3”)\nPomoc: zb40ctl show --help\n")},
         {"a module port out of range", {"diff", good, "com:9"}, 2,
-         QString::fromUtf8("zb40ctl: diff: numer portu ma być od 1 do 8, a jest „9” (pomoc: zb40ctl diff --help)\n")},
+         QString::fromUtf8("zb40ctl: diff: numer portu ma być od 1 do 8, a jest „9”\nPomoc: zb40ctl diff --help\n")},
         {"port number out of range", {"ports", "--map", "9", "/dev/ttyUSB0"}, 2,
-         QString::fromUtf8("zb40ctl: ports: numer portu ma być od 1 do 8, a jest „9” (pomoc: zb40ctl ports --help)\n")},
+         QString::fromUtf8("zb40ctl: ports: numer portu ma być od 1 do 8, a jest „9”\nPomoc: zb40ctl ports --help\n")},
         {"device without a path", {"ports", "--map", "3", "ttyUSB0"}, 2,
-         QString::fromUtf8("zb40ctl: ports: urządzenie \"ttyUSB0\" ma być pełną ścieżką, zaczynającą się od \"/\" "
-                           "(pomoc: zb40ctl ports --help)\n")},
+         QString::fromUtf8("zb40ctl: ports: urządzenie „ttyUSB0” ma być pełną ścieżką, zaczynającą się od „/”\n"
+                           "Pomoc: zb40ctl ports --help\n")},
         {"device with a control character", {"ports", "--map", "3", "/dev/tty\tUSB0"}, 2,
-         QString::fromUtf8("zb40ctl: ports: urządzenie „/dev/tty\xEF\xBF\xBDUSB0” zawiera znak sterujący (U+0009) "
-                           "(pomoc: zb40ctl ports --help)\n")},
+         QString::fromUtf8("zb40ctl: ports: urządzenie „/dev/tty\xEF\xBF\xBDUSB0” zawiera znak sterujący (U+0009)\n"
+                           "Pomoc: zb40ctl ports --help\n")},
         {"map without a device", {"ports", "--map", "3"}, 2,
-         QString::fromUtf8("zb40ctl: ports: --map wymaga numeru portu i urządzenia (pomoc: zb40ctl ports --help)\n")},
+         QString::fromUtf8("zb40ctl: ports: --map wymaga numeru portu i urządzenia\nPomoc: zb40ctl ports --help\n")},
         {"ports with an argument", {"ports", "3"}, 2,
-         QString::fromUtf8("zb40ctl: ports: nieoczekiwany argument \"3\" (pomoc: zb40ctl ports --help)\n")},
+         QString::fromUtf8("zb40ctl: ports: nieoczekiwany argument „3”\nPomoc: zb40ctl ports --help\n")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

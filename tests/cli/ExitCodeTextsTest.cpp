@@ -139,7 +139,7 @@ TEST_F(ExitCodeHelpTest, EveryTextTellsEveryCodeAlike) {
 
 TEST_F(ExitCodeHelpTest, HelpLinesFitEightyColumns) {
     QStringList texts{run({"--help"}).out};
-    for (const char *command : {"ports", "show", "diff", "read", "program", "restore", "history", "set", "make"})
+    for (const char *command : {"ports", "show", "diff", "read", "program", "restore", "history", "set", "make", "sheet"})
         texts << run({command, "--help"}).out;
     // (A line naming one of this test's folders is as long as the folder's name.)
     for (const QString &text : texts)

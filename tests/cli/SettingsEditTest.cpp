@@ -143,7 +143,7 @@ TEST_F(SettingsEditTest, RefusalsLeaveOutAsItWas) {
     const QString json = run({"show", "--json", source}).out;
     ASSERT_FALSE(json.isEmpty());
     auto jsonFile = [&](const QString &name, const QByteArray &bytes) { return write(name, bytes); };
-    const QString usage = QString::fromUtf8(" (pomoc: zb40ctl set --help)\n");
+    const QString usage = QString::fromUtf8("\nPomoc: zb40ctl set --help\n");
     const QString fix = QString::fromUtf8("; podaj obiekt, jaki wypisuje „zb40ctl show --json”.\n");
 
     const QString malformed = jsonFile("zly.json", json.left(100).toUtf8());

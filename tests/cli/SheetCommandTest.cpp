@@ -206,7 +206,7 @@ TEST_F(SheetCommandTest, AFolderInPlaceOfThePdfIsAFileError) {
 TEST_F(SheetCommandTest, WithoutAnOutputFileItIsAUsageError) {
     const Outcome o = run({"sheet", write("szablon.dan", templateRecord().bytes())});
     EXPECT_EQ(o.exit, 2);
-    EXPECT_EQ(o.err, "zb40ctl: sheet: podaj plik PDF karty: -o PLIK.pdf (pomoc: zb40ctl sheet --help)\n");
+    EXPECT_EQ(o.err, "zb40ctl: sheet: podaj plik PDF karty: -o PLIK.pdf\nPomoc: zb40ctl sheet --help\n");
 }
 
 } // namespace

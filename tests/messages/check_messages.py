@@ -25,15 +25,7 @@ import re
 import sys
 
 # File (relative to src/) -> rules not checked there yet.
-PENDING = {
-    "app/HistoryDialog.cpp": {"ramka"},
-    "cli/CommandLine.cpp": {"ramka", "quote"},
-    "cli/HistoryCommand.cpp": {"ramka", "quote"},
-    "cli/ModuleCommands.cpp": {"ramka", "quote", "plural", "position"},
-    "cli/PortsCommand.cpp": {"quote"},
-    "cli/SettingsCommands.cpp": {"ramka", "quote"},
-    "files/ProgrammingHistory.cpp": {"ramka", "plural", "position"},
-}
+PENDING = {}
 
 LITERAL = re.compile(r'(?:u8|u|U|L)?"((?:[^"\\\n]|\\.)*)"')
 POLISH_LETTER = re.compile(r"[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ„”]")
