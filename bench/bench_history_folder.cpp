@@ -3,8 +3,8 @@
 // (program, restore) do one thing with the history: HistoryRecorder::begin,
 // which writes the new entry's first files. This prints its median time into
 // an empty folder and into one of 10,000 entries (40,000 files), and then the
-// one-off cost of the trim that follows the first write's end
-// (HistoryRecorder::finish), which takes the big folder down to the newest 200.
+// cost of the trim that follows the first write's end (HistoryRecorder::finish),
+// which deletes at most kMostEntriesTrimmedAtOnce of the oldest entries.
 //
 //   bench_history_folder [entries] [runs]
 #include "files/ProgrammingHistory.h"

@@ -257,7 +257,7 @@ TForm1::RestoreResult TForm1::restoreFromHistory(const HistoryEntry &entry, QWid
         return result;
     }
     if (const auto problem = savedFrameProblem(saved.toStdString())) {
-        showPlainBox(asker, refusal(entry, QStringLiteral("zapisany stan modułu %1").arg(QString::fromStdString(*problem))),
+        showPlainBox(asker, refusal(entry, QStringLiteral("zapisany stan modułu jest uszkodzony: %1").arg(QString::fromStdString(*problem))),
                      QMessageBox::Warning);
         return result;
     }

@@ -28,7 +28,7 @@ void WindowWriteRecord::finish(const WriteEnd &end) {
     try {
         recorder_->finish(end);
     } catch (const BackupError &e) {
-        tell(e.message(), QStringLiteral("Wynik zapisu nie trafił do historii programowania; stan sprzed programowania "
+        tell(e.message(), QStringLiteral("Wynik programowania nie trafił do historii programowania; stan sprzed programowania "
                                          "jest w niej."));
     }
 }

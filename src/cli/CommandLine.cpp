@@ -20,7 +20,7 @@ const Command kCommands[] = {
     {"make", "make PLIK.json -o WYNIK.dan", "plik ustawień z JSON-a w postaci „show --json”", makeHelp, runMake},
     {"read", "read -p N -o PLIK.dan", "odczyt modułu do pliku ustawień („Odczytaj”)", readHelp, runRead},
     {"program", "program -p N PLIK.dan", "programowanie modułu z pliku („Programuj”)", programHelp, runProgram},
-    {"restore", "restore KOPIA -p N", "przywrócenie stanu sprzed programowania z historii", restoreHelp, runRestore},
+    {"restore", "restore WPIS.frame -p N", "przywrócenie stanu sprzed programowania z historii", restoreHelp, runRestore},
     {"sheet", "sheet ŹRÓDŁO -o PLIK.pdf", "karta ustawień modułu do druku (PDF)", sheetHelp, runSheet},
     {"history", "history [--json]", "historia programowania modułów, od najnowszego wpisu", historyHelp, runHistory},
 };

@@ -199,10 +199,10 @@ int writeAndReport(ModuleSession &session, const QByteArray &frame, const QStrin
                                + note);
     case WriteOutcome::Stopped:
         throw CommandError(kWriteFailed, QStringLiteral("Przerwano (Ctrl+C po raz drugi) po znaku nr %1 "
-                                                        "(wysłano %2 z %3).")
+                                                        "(wysłano %2 z %3 znaków).")
                                                  .arg(outcome.position)
                                                  .arg(outcome.position - int(frame::kFirstSentPosition) + 1)
-                                                 .arg(QString::fromStdString(countedNoun(kWrittenCharacters, kCharacters))) +
+                                                 .arg(kWrittenCharacters) +
                                              note);
     }
     return kWriteFailed;
@@ -351,8 +351,9 @@ int runProgram(const Command &self, const QStringList &arguments, Console &conso
         std::string probe(kFrameLength, '0');
         encodeFrame(probe, settings);
     } catch (const ConversionError &e) {
-        throw CommandError(kFileError, QStringLiteral("Nie można zaprogramować ustawień z pliku %1; do modułu nic\n"
-                                                      "nie wysłano. Wczytaj plik w oknie („Załaduj”), %2 i zapisz go.")
+        throw CommandError(kFileError, QStringLiteral("Nie można zaprogramować ustawień z pliku %1; do modułu nic nie "
+                                                      "wysłano.\nWczytaj plik w oknie („Załaduj”), %2\ni zapisz go "
+                                                      "(„Zapisz”).")
                                            .arg(shown(source.path), QString::fromStdString(settingToFix(e))));
     }
 
@@ -451,8 +452,8 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
     ModuleSession session(port, console);
     const QByteArray current = session.readFrame(pin, false);
     if (!holdsUnsentPositionsOf(current.toStdString(), frame.toStdString()))
-        throw CommandError(kFileError, QStringLiteral("Plik %1 nie pochodzi z tego modułu: to, czego programowanie\n"
-                                                      "nie zmienia (oznaczenie modułu i jego wersja), jest w module "
+        throw CommandError(kFileError, QStringLiteral("Plik %1 nie pochodzi z tego modułu: początek albo koniec\n"
+                                                      "pamięci modułu, których programowanie nie zmienia, są w module "
                                                       "inne;\ndo modułu nic nie wysłano.")
                                            .arg(shown(path)));
     if (current == frame) {

@@ -70,7 +70,7 @@ QString sheetHelp() {
         "programu, z jego etykietami i jednostkami, kody zdarzeń jako tabelę dla\n"
         "stacji monitorowania, miejsce na uwagi i podpisy. ŹRÓDŁO jak w „show”:\n"
         "plik ustawień .dan, stan modułu .frame albo .zapis (wpis historii\n"
-        "programowania: karta podaje czas, port i wynik zapisu) albo com:N.\n"
+        "programowania: karta podaje czas, port i wynik programowania) albo com:N.\n"
         "Plik PDF powstaje w całości albo wcale; poprzedni zostaje, gdy zapis się\n"
         "nie uda.\n"
         "\n"

@@ -15,7 +15,7 @@ std::optional<std::string> savedFrameProblem(std::string_view saved) {
         return "ma " + countedNoun(static_cast<long long>(saved.size()), kCharacters) + " zamiast " +
                std::to_string(kFrameLength);
     if (saved.substr(0, frame::kDataTag.size()) != frame::kDataTag)
-        return std::string("nie zaczyna się od „DANE”, jak pamięć modułu ZB40");
+        return std::string("nie zaczyna się od „DANE”");
     try {
         decodeFrame(std::string(saved));
     } catch (const ConversionError &e) {

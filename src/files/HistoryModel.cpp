@@ -52,7 +52,7 @@ QString kindText(const HistoryEntry &entry) {
     return QStringLiteral("przywrócenie stanu z %1").arg(HistoryModel::entryNameOfStem(entry.restoredStem));
 }
 
-const QString kNothingChanged = QStringLiteral("Zapis niczego nie zmienił.");
+const QString kNothingChanged = QStringLiteral("Programowanie niczego nie zmieniło.");
 
 } // namespace
 

@@ -254,7 +254,7 @@ QByteArray checkedFrame(const QString &path, const char *what) {
                                .arg(kFrameLength));
     if (!start.bytes.startsWith(QByteArray(frame::kDataTag.data(), qsizetype(frame::kDataTag.size()))))
         throw HistoryError(QStringLiteral("Plik %1 (%2) nie jest zapisaną pamięcią modułu ZB40: nie zaczyna się od "
-                                          "„DANE”, jak pamięć modułu ZB40")
+                                          "„DANE”")
                                .arg(shown(path), kind));
     return start.bytes;
 }
@@ -509,9 +509,11 @@ void trimHistory(const QString &folder, int keep, const QString &keptStem, const
     std::map<QString, const StemFiles *> newestOfPort;
     for (const StemFiles *entry : entries) newestOfPort[entry->port] = entry; // oldest first: the last one stays
     const std::size_t kept = std::size_t(std::max(keep, 1));
-    for (std::size_t i = 0; i + kept < entries.size(); ++i) {
+    int trimmed = 0;
+    for (std::size_t i = 0; i + kept < entries.size() && trimmed < kMostEntriesTrimmedAtOnce; ++i) {
         const StemFiles &entry = *entries[i];
         if (entry.name == keptStem || newestOfPort[entry.port] == &entry) continue;
+        ++trimmed;
         // The ".frame" last: an entry cut short by a failure here is still one.
         for (const QString &suffix : {kRestoreSuffix, kEndSuffix, kWrittenSuffix, kSettingsSuffix, kBeforeSuffix})
             if (entry.regular.contains(suffix)) dir.remove(entry.name + suffix);

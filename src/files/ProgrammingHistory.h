@@ -46,6 +46,10 @@
 namespace zb40 {
 
 inline constexpr int kKeptHistoryEntries = 200;
+// One trim deletes at most this many entries, the oldest: a folder that grew
+// far past the limit (entries copied in from elsewhere) shrinks over the next
+// writes, and no single write waits seconds for thousands of deletions.
+inline constexpr int kMostEntriesTrimmedAtOnce = 50;
 // A hidden temporary file of the program older than this was left by a
 // program that was killed while writing it.
 inline constexpr int kAbandonedTemporaryAge = 60 * 60; // seconds
@@ -170,7 +174,8 @@ private:
 };
 
 // Deletes the files of the oldest entries past the newest `keep` (at least
-// one), except the entry `keptStem` and the newest entry of each port, and
+// one; at most kMostEntriesTrimmedAtOnce of them), except the entry
+// `keptStem` and the newest entry of each port, and
 // the program's own hidden temporaries older than kAbandonedTemporaryAge at
 // `now`. Only regular files named as an entry's are deleted; what cannot be
 // deleted stays silently.

@@ -226,8 +226,8 @@ TEST_F(HistoryWindowTest, DialogListsEntriesNewestFirstWithTheSitesNumbersAndThe
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(newest[0]).hasMatch())
         << newest[0].toStdString();
     EXPECT_EQ(newest.mid(1),
-              (QStringList{"COM1", "programowanie", "zweryfikowany", "+48606000001", "+48511111111"}));
-    EXPECT_EQ(row(d, 1), (QStringList{"2025-03-01 08:05:09", "COM7", "programowanie", "nieznany", "+48707000002",
+              (QStringList{"COM1", "programowanie", "zaprogramowano i sprawdzono", "+48606000001", "+48511111111"}));
+    EXPECT_EQ(row(d, 1), (QStringList{"2025-03-01 08:05:09", "COM7", "programowanie", "wynik nieznany", "+48707000002",
                                       "+48522222222"}));
     EXPECT_EQ(d->chosenEntry()->port, "COM1");
     EXPECT_FALSE(d->Problemy->isVisible());
@@ -238,7 +238,7 @@ TEST_F(HistoryWindowTest, DialogListsEntriesNewestFirstWithTheSitesNumbersAndThe
     };
     for (const FilterCase &f : {FilterCase{"606", {"+48606000001"}}, FilterCase{"COM7", {"+48707000002"}},
                                 FilterCase{"2025-03", {"+48707000002"}}, FilterCase{"+48522", {"+48707000002"}},
-                                FilterCase{"ZWERYF", {"+48606000001"}}, FilterCase{"  ", {"+48606000001", "+48707000002"}},
+                                FilterCase{"SPRAWDZONO", {"+48606000001"}}, FilterCase{"  ", {"+48606000001", "+48707000002"}},
                                 FilterCase{"", {"+48606000001", "+48707000002"}}}) {
         SCOPED_TRACE(f.typed);
         d->Filtr->setText(QString::fromUtf8(f.typed));
@@ -273,7 +273,7 @@ TEST_F(HistoryWindowTest, ListAndChangesAreReadByTheirShownTextsAndTheKeyboardRe
         }
     };
     collect(QAccessible::queryAccessibleInterface(d->Lista));
-    for (const QString &shown : {"2026-12-01 09:00:00", "COM1", "zweryfikowany", "+48500100206", "+48500100200",
+    for (const QString &shown : {"2026-12-01 09:00:00", "COM1", "zaprogramowano i sprawdzono", "+48500100206", "+48500100200",
                                  "Data i czas", "Tel. klienta"})
         EXPECT_TRUE(names.contains(shown)) << shown.toStdString() << " in " << names.join('|').toStdString();
     names.clear();
@@ -347,20 +347,20 @@ TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
         {three.stem,
          {QString::fromUtf8("Tel. klienta: +48500100206 → +48606000001"), QString::fromUtf8("Limit SMS: 4 szt. → 5 szt."),
           QString::fromUtf8("Czas przełączenia na numer dodatkowy: 60 s. → 10 s.")}},
-        {none.stem, {QString::fromUtf8("Zapis niczego nie zmienił.")}},
+        {none.stem, {QString::fromUtf8("Programowanie niczego nie zmieniło.")}},
         {pin.stem, {QString::fromUtf8("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z 1234 na 4321")}},
         {hidden.stem, {QString::fromUtf8("Programowanie zmieniło tylko dane modułu, których okno nie pokazuje.")}},
         {damaged.stem,
-         {QString::fromUtf8("Plik %1 (ramka wysłana do modułu) jest uszkodzony: ma 100 znaków zamiast 261")
+         {QString::fromUtf8("Plik %1 (stan po programowaniu) jest uszkodzony: ma 100 znaków zamiast 261")
               .arg(QDir::toNativeSeparators(damaged.writtenPath))}},
         {foreign.stem,
-         {QString::fromUtf8("Plik %1 (ramka wysłana do modułu) nie jest ramką modułu ZB40: nie zaczyna się od DANE")
+         {QString::fromUtf8("Plik %1 (stan po programowaniu) nie jest zapisaną pamięcią modułu ZB40: nie zaczyna się od „DANE”")
               .arg(QDir::toNativeSeparators(foreign.writtenPath))}},
         {undecodable.stem,
-         {QString::fromUtf8("Stanu po programowaniu nie da się odczytać jako ustawień: nieczytelne pole CzasPol 140-141.")}},
+         {QString::fromUtf8("Stanu po programowaniu nie da się odczytać jako ustawień: nieczytelne ustawienie „Czas trwania CLIP”.")}},
         {QFileInfo(old.framePath).completeBaseName(),
-         {QString::fromUtf8("Wpis %1 nie zawiera ramki wysłanej do modułu (kopia sprzed programowania z "
-                            "wcześniejszej wersji programu)")
+         {QString::fromUtf8("Wpis %1 nie zawiera stanu po programowaniu (wpis z wcześniejszej wersji "
+                            "programu)")
               .arg(QFileInfo(old.framePath).completeBaseName())}},
     };
     for (const Case &c : cases) {
@@ -653,7 +653,7 @@ TEST_F(HistoryWindowTest, ARestoreThatFailsIsToldAsProgrammingIsAndLeavesItsOwnE
     EXPECT_EQ(frameWritten(list[0]), builtIn);
     EXPECT_EQ(d->chosenEntry()->stem, list[0].stem);
     EXPECT_EQ(d->Przywracanie->text(),
-              QString::fromUtf8("Przywracanie stanu sprzed programowania z %1 (COM1) nie powiodło się (odczyt niezgodny); "
+              QString::fromUtf8("Przywracanie stanu sprzed programowania z %1 (COM1) nie powiodło się (niezgodne przy sprawdzeniu); "
                                 "moduł może zawierać część tego stanu. Spróbuj przywrócić go ponownie.")
                   .arg(timeOf(programmed)));
 
@@ -781,7 +781,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         RefusalCase{"FrameThatDoesNotDecode", nullptr, withText(SimulatorProcess::builtInFrame(), 140, "G1"), false,
                     [](const HistoryEntry &) {
-                        return refusedText(QString::fromUtf8("zapisany stan modułu nieczytelne pole CzasPol 140-141"));
+                        return refusedText(QString::fromUtf8("zapisany stan modułu jest uszkodzony: nieczytelne ustawienie „Czas trwania CLIP”"));
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -119,7 +119,7 @@ TEST_F(CliModuleTest, ReadGivesTheFileThatTheWindowSavesAfterOdczytaj) {
         const Outcome o = runAtModule({"read", "-p", "1", "-o", file, "--frame", frameFile});
         EXPECT_EQ(o.exit, 0) << o.err.toStdString();
         EXPECT_EQ(o.err, "");
-        EXPECT_EQ(o.out, c.printed + QString::fromUtf8("Ustawienia zapisane w %1\nRamka zapisana w %2\n").arg(file, frameFile));
+        EXPECT_EQ(o.out, c.printed + QString::fromUtf8("Ustawienia zapisane w %1\nPamięć modułu zapisana w %2\n").arg(file, frameFile));
         EXPECT_EQ(readAll(file).size(), 404);
         EXPECT_EQ(readAll(file), readAll(windowFile));
         EXPECT_EQ(readAll(frameFile), c.frame);
@@ -168,7 +168,7 @@ TEST_F(CliModuleTest, ProgramLeavesTheModuleHoldingWhatTheWindowsProgramujWrites
         // The backup holds the module's memory before the write, as a frame and as settings.
         const QStringList frames = backups(".frame");
         ASSERT_EQ(frames.size(), 1);
-        EXPECT_TRUE(o.out.startsWith(QString::fromUtf8("Kopia pamięci modułu sprzed zapisu: %1/%2\n")
+        EXPECT_TRUE(o.out.startsWith(QString::fromUtf8("Stan modułu sprzed programowania: %1/%2\n")
                                          .arg(backupFolder(), frames.front())));
         EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d_\\d{6}_COM1\\.frame$").match(frames.front()).hasMatch())
             << frames.front().toStdString();
@@ -200,14 +200,14 @@ TEST_F(CliModuleTest, DryRunShowsWhatWouldChangeAndWritesNothing) {
     ASSERT_EQ(runAtModule({"read", "-p", "1", "-o", own}).exit, 0);
     const Outcome same = runAtModule({"program", "--dry-run", "-p", "1", own});
     EXPECT_EQ(same.exit, 0);
-    EXPECT_EQ(same.out, QString::fromUtf8("Zapis niczego by nie zmienił; nic nie zapisano.\n"));
+    EXPECT_EQ(same.out, QString::fromUtf8("Programowanie niczego by nie zmieniło; nic nie wysłano.\n"));
 
     const Outcome o = runAtModule({"program", "-p", "1", write("szablon.dan", templateRecord().bytes()), "--dry-run",
                                    "--change-pin", "4321", "8765"});
     EXPECT_EQ(o.exit, 1);
     EXPECT_TRUE(o.out.contains(QString::fromUtf8("Sieć: IDEA → ERA\n"))) << o.out.toStdString();
     EXPECT_TRUE(o.out.endsWith(QString::fromUtf8("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z 4321 na 8765\n"
-                                                 "Nic nie zapisano (--dry-run).\n")))
+                                                 "Nic nie wysłano (--dry-run).\n")))
         << o.out.toStdString();
     EXPECT_EQ(sim->eventCount("write request"), 0);
     EXPECT_EQ(sim->heldFrame(), kCanonical);
@@ -221,11 +221,11 @@ TEST_F(CliModuleTest, RestoreOntoAnotherSitesModuleIsRefusedUnlessForced) {
     const Outcome refused = runAtModule({"restore", backup, "-p", "1"});
     EXPECT_EQ(refused.exit, 3);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, QString::fromUtf8("zb40ctl: Moduł na porcie COM1 ma inne numery niż kopia %1:\n"
-                                             "  Tel. klienta: w module +48707000002, w kopii +48605000000\n"
-                                             "  Główny tel. progr.: w module +48522222222, w kopii +48601000310\n"
+    EXPECT_EQ(refused.err, QString::fromUtf8("zb40ctl: Moduł na porcie COM1 ma inne numery niż wpis %1:\n"
+                                             "  Tel. klienta: w module +48707000002, we wpisie +48605000000\n"
+                                             "  Główny tel. progr.: w module +48522222222, we wpisie +48601000310\n"
                                              "To może być moduł innego obiektu; do modułu nic nie wysłano.\n"
-                                             "Aby mimo to przywrócić kopię, dodaj --force.\n")
+                                             "Aby mimo to przywrócić ten stan, dodaj --force.\n")
                                .arg(backup));
     EXPECT_EQ(sim->eventCount("write request"), 0);
     EXPECT_EQ(sim->heldFrame(), otherSite);
@@ -248,11 +248,13 @@ TEST_F(CliModuleTest, RestoreAfterABrokenWriteLeavesTheModuleAsItsBackup) {
     EXPECT_TRUE(broken.err.startsWith("Programowanie: 10% (26/254, ")) << broken.err.toStdString();
     EXPECT_EQ(broken.err.count("Programowanie: "), 3);
     EXPECT_EQ(broken.err.section("\n", 3),
-              QString::fromUtf8("zb40ctl: Połączenie z nadajnikiem zostało przerwane w trakcie programowania !!! (brak "
-                                "potwierdzenia znaku na pozycji 101 ramki w ciągu 2 s). Pamięć modułu mogła się zmienić; "
-                                "stan sprzed zapisu jest w kopii %1 (przywrócenie: zb40ctl restore %1 -p 1). Moduł "
-                                "może jeszcze czekać na dalszą część ramki: przed następnym poleceniem odczekaj kilka "
-                                "sekund albo wyłącz i włącz moduł.\n")
+              QString::fromUtf8("zb40ctl: Połączenie z nadajnikiem zostało przerwane w trakcie programowania !!!\n"
+                                "Moduł nie potwierdził znaku nr 101 w ciągu 2 s.\n"
+                                "Moduł może mieć część nowych ustawień i jeszcze czekać na dalszą część\n"
+                                "programowania. Przed następnym poleceniem odczekaj kilka sekund albo wyłącz\n"
+                                "i włącz moduł.\n"
+                                "Potem stan modułu sprzed programowania przywróci polecenie:\n"
+                                "  zb40ctl restore %1 -p 1\n")
                   .arg(backup));
 
     // The module holds part of the write now.
@@ -284,7 +286,7 @@ TEST_F(CliModuleTest, RestoreAfterABrokenWriteLeavesTheModuleAsItsBackup) {
     // Restoring what the module holds writes nothing.
     const Outcome again = runAtModule({"restore", backup, "-p", "1"});
     EXPECT_EQ(again.exit, 0);
-    EXPECT_EQ(again.out, QString::fromUtf8("Moduł zawiera już ramkę z kopii; nic nie zapisano.\n"));
+    EXPECT_EQ(again.out, QString::fromUtf8("Moduł zawiera już ten stan; nic nie wysłano.\n"));
     EXPECT_EQ(sim->eventCount("write request"), 2);
 }
 
@@ -354,8 +356,8 @@ TEST_F(CliModuleTest, EveryWayAWriteEndsIsRecordedInItsHistoryEntry) {
         EXPECT_EQ(readAll(stem + ".zapis").left(5), "DANEQ");
         EXPECT_NE(readAll(stem + ".zapis"), kCanonical);
         EXPECT_EQ(readAll(stem + ".wynik"), c.outcome);
-        EXPECT_EQ(o.err.contains(QString::fromUtf8("przed następnym poleceniem odczekaj kilka sekund albo wyłącz i "
-                                                   "włącz moduł.\n")),
+        EXPECT_EQ(o.err.contains(QString::fromUtf8("Przed następnym poleceniem odczekaj kilka sekund albo wyłącz\n"
+                                                   "i włącz moduł.\n")),
                   c.advice)
             << o.err.toStdString();
         EXPECT_EQ(o.err.contains(QStringLiteral("zb40ctl restore %1.frame -p 1").arg(stem)), c.advice);
@@ -386,8 +388,9 @@ TEST_F(CliModuleTest, CtrlCDuringAWriteLetsItFinishSoThatAnImmediateRestoreBring
         "  %1\n").arg(undo)))
         << err.toStdString();
     EXPECT_TRUE(err.contains("Programowanie: 100% (254/254, ")) << err.toStdString();
-    EXPECT_TRUE(err.endsWith(QString::fromUtf8("zb40ctl: Przerwano (Ctrl+C): zapis został dokończony i sprawdzony, "
-                                               "moduł zawiera nowe ustawienia. Stan sprzed zapisu przywróci: %1.\n")
+    EXPECT_TRUE(err.endsWith(QString::fromUtf8("zb40ctl: Przerwano (Ctrl+C): programowanie dokończono i sprawdzono "
+                                               "odczytem;\nmoduł ma nowe ustawienia.\nStan modułu sprzed programowania "
+                                               "przywraca polecenie:\n  %1\n")
                                  .arg(undo)))
         << err.toStdString();
     EXPECT_TRUE(QString::fromUtf8(program.out).endsWith(QString::fromUtf8("Programowanie zakończone !\n")));
@@ -424,16 +427,19 @@ TEST_F(CliModuleTest, ASecondCtrlCStopsTheWriteAfterTheCurrentCharacterWithAWarn
                                                "zapytanie (także odczyt) jako dalszą część danych.\n")))
         << err.toStdString();
     const QString message = err.section("zb40ctl: ", -1);
-    EXPECT_TRUE(message.startsWith(QString::fromUtf8("Przerwano (Ctrl+C po raz drugi) po pozycji "))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8("Przerwano (Ctrl+C po raz drugi) po znaku nr "))) << message.toStdString();
     EXPECT_TRUE(message.endsWith(QString::fromUtf8(
-        "moduł może zawierać część zapisu i wziąć następne zapytanie za dane. Pamięć modułu mogła się zmienić; stan "
-        "sprzed zapisu jest w kopii %1 (przywrócenie: zb40ctl restore %1 -p 1). Moduł może jeszcze czekać na dalszą "
-        "część ramki: przed następnym poleceniem odczekaj kilka sekund albo wyłącz i włącz moduł.\n").arg(before)))
+        " z 254 znaków).\n"
+        "Moduł może mieć część nowych ustawień i jeszcze czekać na dalszą część\n"
+        "programowania. Przed następnym poleceniem odczekaj kilka sekund albo wyłącz\n"
+        "i włącz moduł.\n"
+        "Potem stan modułu sprzed programowania przywróci polecenie:\n"
+        "  zb40ctl restore %1 -p 1\n").arg(before)))
         << message.toStdString();
     EXPECT_EQ(sim->eventCount("write complete"), 0);
     EXPECT_EQ(lockFilesOf(sim->linkPath()), QStringList());
     // The write stopped where the message and the entry say: one character past the last acknowledged.
-    const int position = message.section(' ', 7, 7).toInt();
+    const int position = message.section(' ', 8, 8).toInt();
     EXPECT_GE(position, 31);
     EXPECT_LT(position, 259);
     const QByteArray received = sim->receivedBytes();
@@ -468,18 +474,20 @@ TEST_F(CliModuleTest, ASecondCtrlCAfterEveryCharacterWasSentEndsTheReadBack) {
         << err.toStdString();
     // Every character was acknowledged: no claim that the frame was cut short.
     EXPECT_TRUE(err.endsWith(QString::fromUtf8(
-        "zb40ctl: Przerwano (Ctrl+C) sprawdzanie zapisu: wszystkie znaki zostały potwierdzone, ale zapisu nie "
-        "sprawdzono. Stan sprzed zapisu jest w kopii %1 (przywrócenie: zb40ctl restore %1 -p 1). Moduł mógł jeszcze "
-        "odpowiadać na odczyt: przed następnym poleceniem odczekaj kilka sekund, potem sprawdź ustawienia modułu "
-        "(zb40ctl read).\n").arg(before)))
+        "zb40ctl: Przerwano (Ctrl+C) sprawdzanie odczytem: moduł potwierdził wszystkie znaki,\n"
+        "ale nie sprawdzono, co zawiera.\n"
+        "Moduł mógł jeszcze odpowiadać na odczyt: odczekaj kilka sekund, potem sprawdź\n"
+        "jego ustawienia poleceniem zb40ctl read.\n"
+        "Stan modułu sprzed programowania przywraca polecenie:\n"
+        "  zb40ctl restore %1 -p 1\n").arg(before)))
         << err.toStdString();
-    EXPECT_FALSE(err.contains(QString::fromUtf8("dalszą część ramki"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QString::fromUtf8("dalszą część"))) << err.toStdString();
     // Recorded as its own outcome: not checked, rather than a difference found.
     EXPECT_EQ(readAll(QString(before).replace(".frame", ".wynik")), "niesprawdzony\n");
     const Outcome listed = run({"history", "--json"});
     const QJsonObject entry = QJsonDocument::fromJson(listed.out.toUtf8()).array().at(0).toObject();
     EXPECT_EQ(entry.value("outcome").toString(), "Unverified");
-    EXPECT_EQ(entry.value("outcomeText").toString(), "niesprawdzony");
+    EXPECT_EQ(entry.value("outcomeText").toString(), QString::fromUtf8("sprawdzanie przerwane klawiszami Ctrl+C"));
     EXPECT_EQ(sim->eventCount("write complete"), 1); // the module holds the whole frame written
     EXPECT_EQ(lockFilesOf(sim->linkPath()), QStringList());
 }
@@ -515,7 +523,8 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
     const QString entrySettings = write("2026-12-16_101502_COM1.dan", QByteArray(404, '\0'));
     const QString settingsOnly = write("ustawienia.DAN", QByteArray(404, '\0'));
     const auto notABackup = [](const QString &path, const char *why) {
-        return QString::fromUtf8("zb40ctl: Plik %1 nie jest kopią ramki modułu ZB40 (%2); do modułu nic nie wysłano\n")
+        return QString::fromUtf8("zb40ctl: Plik %1 nie jest zapisaną pamięcią modułu ZB40: %2;\n"
+                                 "do modułu nic nie wysłano.\n")
             .arg(path, QString::fromUtf8(why));
     };
     struct Case {
@@ -536,31 +545,34 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
          QString::fromUtf8("zb40ctl: Błędny kod PIN... popraw i spróbuj ponownie !\n"
                            "PIN modułu na porcie COM1 jest inny niż Ab-ż: podaj właściwy w opcji --pin.\n")},
         {"settings that cannot be written", {"program", "-p", "1", bad}, 3,
-         QString::fromUtf8("zb40ctl: Nie można zaprogramować: ustawień z pliku %1 nie da się zapisać do modułu "
-                           "(CzasTestGodz/CzasTestKwad 18-19); do modułu nic nie wysłano\n")
+         QString::fromUtf8("zb40ctl: Nie można zaprogramować ustawień z pliku %1; do modułu nic nie wysłano.\n"
+                           "Wczytaj plik w oknie („Załaduj”), wybierz wartość w polu „Okres testu”\n"
+                           "i zapisz go („Zapisz”).\n")
              .arg(bad)},
         {"short backup", {"restore", shortBackup, "-p", "1"}, 3, notABackup(shortBackup, "ma 200 znaków zamiast 261")},
         {"tiny backup", {"restore", tinyBackup, "-p", "1"}, 3, notABackup(tinyBackup, "ma 22 znaki zamiast 261")},
         {"an entry's settings file", {"restore", entrySettings, "-p", "1"}, 3,
-         QString::fromUtf8("zb40ctl: Plik %1 to plik ustawień, a zb40ctl restore przywraca całą ramkę modułu. Podaj "
-                           "plik ramki tego wpisu: %2; do modułu nic nie wysłano\n")
+         QString::fromUtf8("zb40ctl: Plik %1 to plik ustawień, a zb40ctl restore przywraca całą pamięć modułu; do "
+                           "modułu nic nie wysłano.\nPodaj plik .frame tego wpisu:\n  %2\n")
              .arg(entrySettings, entryFrame)},
         {"a settings file", {"restore", settingsOnly, "-p", "1"}, 3,
-         QString::fromUtf8("zb40ctl: Plik %1 to plik ustawień, a zb40ctl restore przywraca całą ramkę modułu. Podaj "
-                           "plik .frame wpisu historii (zb40ctl history --long) albo zaprogramuj ustawienia: zb40ctl "
-                           "program; do modułu nic nie wysłano\n")
+         QString::fromUtf8("zb40ctl: Plik %1 to plik ustawień, a zb40ctl restore przywraca całą pamięć modułu; do "
+                           "modułu nic nie wysłano.\nPodaj plik .frame wpisu historii (zb40ctl history --long) albo "
+                           "zaprogramuj\nustawienia poleceniem zb40ctl program.\n")
              .arg(settingsOnly)},
-        {"foreign backup", {"restore", foreign, "-p", "1"}, 3, notABackup(foreign, "nie zaczyna się od DANE")},
-        {"damaged backup", {"restore", damaged, "-p", "1"}, 3, notABackup(damaged, "nieczytelne pole CzasPrzel 10-11")},
+        {"foreign backup", {"restore", foreign, "-p", "1"}, 3, notABackup(foreign, "nie zaczyna się od „DANE”")},
+        {"damaged backup", {"restore", damaged, "-p", "1"}, 3, notABackup(damaged, "nieczytelne ustawienie „Czas przełączenia na numer dodatkowy”")},
         {"another module's backup", {"restore", otherModule, "-p", "1"}, 3,
-         QString::fromUtf8("zb40ctl: Kopia %1 nie pochodzi z tego modułu: pozycje 1–5 i 260–261, których zapis nie "
-                           "zmienia, są w module inne; do modułu nic nie wysłano\n")
+         QString::fromUtf8("zb40ctl: Plik %1 nie pochodzi z tego modułu: początek albo koniec\n"
+                           "pamięci modułu, których programowanie nie zmienia, są w module inne;\n"
+                           "do modułu nic nie wysłano.\n")
              .arg(otherModule)},
         {"PIN change without digits", {"program", "-p", "1", good, "--change-pin", "12", "3456"}, 2,
-         QString::fromUtf8("zb40ctl: program: obecny PIN karty SIM ma mieć cztery cyfry, a jest „12”\n"
+         QString::fromUtf8("zb40ctl: program: dotychczasowy PIN karty SIM ma mieć cztery cyfry, a jest „12”\n"
                            "Pomoc: zb40ctl program --help\n")},
         {"PIN change without its values", {"program", "-p", "1", good, "--change-pin", "1234"}, 2,
-         QString::fromUtf8("zb40ctl: program: --change-pin wymaga obecnego PIN-u karty SIM i nowego PIN-u\n"
+         QString::fromUtf8("zb40ctl: program: --change-pin wymaga dwóch PIN-ów: dotychczasowego PIN-u karty SIM\n"
+                           "i docelowego PIN-u modułu i karty SIM\n"
                            "Pomoc: zb40ctl program --help\n")},
         {"no port", {"read", "-o", folder.path() + "/x.dan"}, 2,
          QString::fromUtf8("zb40ctl: read: podaj port modułu: -p N\nPomoc: zb40ctl read --help\n")},

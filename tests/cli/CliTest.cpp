@@ -238,13 +238,13 @@ TEST_F(CliTest, EveryCommandHasItsHelp) {
     const Outcome tool = run({"--help"});
     EXPECT_EQ(tool.exit, 0);
     EXPECT_TRUE(tool.out.startsWith(QString::fromUtf8("Użycie: zb40ctl POLECENIE"))) << tool.out.toStdString();
-    for (const char *line : {"  0    powodzenie (diff: ustawienia są równe; program --dry-run: zapis niczego\n",
-                             "  1    diff: ustawienia się różnią; program --dry-run: zapis coś by zmienił\n",
+    for (const char *line : {"  0    powodzenie (diff: ustawienia są równe; program --dry-run: programowanie\n",
+                             "  1    diff: ustawienia się różnią; program --dry-run: programowanie coś by\n",
                              "  2    ", "  3    ", "  4    ", "  5    ", "  6    ",
-                             "  7    zapis do modułu nieudany (brak potwierdzenia znaku w ciągu 2 s),\n",
-                             "  130  przerwano (Ctrl+C), gdy moduł nie był w trakcie zapisu: przed zapisem\n"})
+                             "  7    programowanie nieudane: moduł nie potwierdził znaku w ciągu 2 s, drugie\n",
+                             "  130  przerwano (Ctrl+C), gdy moduł nie był w trakcie programowania: przed\n"})
         EXPECT_TRUE(tool.out.contains(QString::fromUtf8(line))) << line;
-    for (const char *command : {"ports", "show", "diff", "read", "program", "restore", "history", "set", "make"}) {
+    for (const char *command : {"ports", "show", "diff", "read", "program", "restore", "history", "set", "make", "sheet"}) {
         SCOPED_TRACE(command);
         for (const char *help : {"--help", "-h"}) {
             const Outcome o = run({command, help});
@@ -261,10 +261,10 @@ TEST_F(CliTest, EveryCommandHasItsHelp) {
         << program.toStdString();
     for (const char *command : {"program", "restore"})
         EXPECT_TRUE(run({command, "--help"}).out.contains(QString::fromUtf8(
-            "Ctrl+C w trakcie zapisu nie zostawia modułu w połowie zapisu: zapis jest\n"
-            "dokończony i sprawdzony, a komunikat podaje, jak przywrócić stan sprzed\n"
-            "zapisu (kod wyjścia 130, gdy zapis się udał). Drugie Ctrl+C przerywa zapis od\n"
-            "razu (kod 7)")))
+            "Ctrl+C w trakcie programowania nie zostawia modułu w połowie: programowanie\n"
+            "trwa do końca i jest sprawdzane odczytem, a komunikat podaje, jak przywrócić\n"
+            "stan sprzed programowania (kod wyjścia 130, gdy się udało). Drugie Ctrl+C\n"
+            "przerywa programowanie od razu (kod 7)")))
             << command;
 }
 
@@ -304,14 +304,14 @@ TEST_F(CliHistoryTest, HistoryListsTheEntriesNewestFirstWithTheSitesNumbers) {
 
     const Outcome o = run({"history"});
     // Within 80 columns: the time to the minute, no paths. The damaged entry shows the numbers of its whole frame.
-    EXPECT_EQ(o.out, QString::fromUtf8("Data i czas       Port   Wynik              Tel. klienta  Główny tel. progr.\n"
-                                       "2026-12-17 08:00  COM12  nic nie wysłano    +48605111222  +48601999888\n"
-                                       "2026-12-16 10:15  COM3   Ctrl+C po poz. 57  +48605111222  +48601999888\n"
-                                       "2026-12-16 10:15  COM3   zweryfikowany      +48605000000  +48601000310\n"
-                                       "2026-12-15 23:59  COM1   nieznany           +48605000000  +48601000310\n"
-                                       "2026-12-14 09:00  COM2   nieznany           +48605000000  +48601000310\n"));
+    EXPECT_EQ(o.out, QString::fromUtf8("Data i czas       Port   Wynik             Tel. klienta  Główny tel. progr.\n"
+                                       "2026-12-17 08:00  COM12  nic nie wysłano   +48605111222  +48601999888\n"
+                                       "2026-12-16 10:15  COM3   Ctrl+C (znak 57)  +48605111222  +48601999888\n"
+                                       "2026-12-16 10:15  COM3   sprawdzone        +48605000000  +48601000310\n"
+                                       "2026-12-15 23:59  COM1   wynik nieznany    +48605000000  +48601000310\n"
+                                       "2026-12-14 09:00  COM2   wynik nieznany    +48605000000  +48601000310\n"));
     // The user's notes are no problem; the damaged entry is, in the words the window uses.
-    EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: Plik %1/2026-12-14_090000_COM2.zapis (ramka wysłana do modułu) jest "
+    EXPECT_EQ(o.err, QString::fromUtf8("zb40ctl: Plik %1/2026-12-14_090000_COM2.zapis (stan po programowaniu) jest "
                                        "uszkodzony: ma 100 znaków zamiast 261\n")
                          .arg(f));
     EXPECT_EQ(o.exit, 3);
@@ -332,10 +332,10 @@ TEST_F(CliHistoryTest, HistoryListsTheEntriesNewestFirstWithTheSitesNumbers) {
     EXPECT_EQ(newest.value("frameBefore").toString(), f + "/2026-12-17_080000_COM12.frame");
     EXPECT_EQ(newest.value("frameWritten").toString(), f + "/2026-12-17_080000_COM12.zapis");
     EXPECT_EQ(newest.value("path").toString(), f + "/2026-12-17_080000_COM12.frame");
-    EXPECT_EQ(newest.value("outcomeText").toString(), QString::fromUtf8("nic nie wysłano"));
+    EXPECT_EQ(newest.value("outcomeText").toString(), QString::fromUtf8("brak odpowiedzi na żądanie programowania"));
     EXPECT_EQ(newest.value("problems").toArray(), QJsonArray());
     EXPECT_EQ(doc.array().at(4).toObject().value("problems").toArray(),
-              QJsonArray{QString::fromUtf8("Plik %1/2026-12-14_090000_COM2.zapis (ramka wysłana do modułu) jest "
+              QJsonArray{QString::fromUtf8("Plik %1/2026-12-14_090000_COM2.zapis (stan po programowaniu) jest "
                                            "uszkodzony: ma 100 znaków zamiast 261")
                              .arg(f)});
     EXPECT_EQ(doc.array().at(4).toObject().value("MaskEditKlient").toString(), "+48605000000");
@@ -365,13 +365,13 @@ TEST_F(CliHistoryTest, ARestoreIsMarkedWithTheEntryItRestored) {
     const QStringList lines = o.out.split('\n');
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines[1].contains(QString::fromUtf8("  przywrócono  "))) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].contains("  przerwany na poz. 101  ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains("  przerwane (znak 101)  ")) << lines[2].toStdString();
     EXPECT_FALSE(lines[2].contains(QString::fromUtf8("przywr"))) << lines[2].toStdString();
 
     const QJsonArray list = QJsonDocument::fromJson(run({"history", "--json"}).out.toUtf8()).array();
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list.at(0).toObject().value("restores").toString(), "2026-12-16_101502_COM3");
-    EXPECT_EQ(list.at(0).toObject().value("outcomeText").toString(), "zweryfikowany");
+    EXPECT_EQ(list.at(0).toObject().value("outcomeText").toString(), "zaprogramowano i sprawdzono");
     EXPECT_TRUE(list.at(1).toObject().value("restores").isNull());
 }
 
@@ -448,7 +448,7 @@ TEST_F(CliHistoryTest, TheLongFormGivesEachEntrysFilesAndItsChangesHeadedByHowIt
     const Outcome o = run({"history", "--long"});
     EXPECT_EQ(o.exit, 0);
     EXPECT_EQ(o.out, QString::fromUtf8(
-                         "2026-12-17 08:00:00  COM2  nic nie wysłano\n"
+                         "2026-12-17 08:00:00  COM2  brak odpowiedzi na żądanie programowania\n"
                          "  Tel. klienta: +48605111222\n"
                          "  Główny tel. progr.: +48601999888\n"
                          "  Stan sprzed programowania:\n"
@@ -457,7 +457,7 @@ TEST_F(CliHistoryTest, TheLongFormGivesEachEntrysFilesAndItsChangesHeadedByHowIt
                          "    %1/2026-12-17_080000_COM2.zapis\n"
                          "  Programowanie niczego nie zmieniło: moduł nie zgłosił gotowości, nic do niego nie wysłano.\n"
                          "\n"
-                         "2026-12-16 10:15:02  COM3  przerwany na poz. 101\n"
+                         "2026-12-16 10:15:02  COM3  moduł nie potwierdził znaku nr 101\n"
                          "  Tel. klienta: +48605111222\n"
                          "  Główny tel. progr.: +48601999888\n"
                          "  Stan sprzed programowania:\n"
@@ -469,7 +469,7 @@ TEST_F(CliHistoryTest, TheLongFormGivesEachEntrysFilesAndItsChangesHeadedByHowIt
                          "    Główny tel. progr.: +48601000310 → +48601999888\n"
                          "    Tel. klienta: +48605000000 → +48605111222\n"
                          "\n"
-                         "2026-12-15 10:15:02  COM3  zweryfikowany\n"
+                         "2026-12-15 10:15:02  COM3  zaprogramowano i sprawdzono\n"
                          "  Tel. klienta: +48605111222\n"
                          "  Główny tel. progr.: +48601999888\n"
                          "  Stan sprzed programowania:\n"
@@ -522,8 +522,8 @@ TEST_F(CliHistoryTest, ShowAndDiffTakeAnEntrysFrames) {
     };
     const Case cases[] = {
         {"krotka.frame", before.left(100), "ma 100 znaków zamiast 261"},
-        {"obca.zapis", zb40test::withText(before, 1, "INNE"), "nie zaczyna się od DANE"},
-        {"zepsuta.frame", zb40test::withText(before, 140, "G1"), "nieczytelne pole CzasPol 140-141"},
+        {"obca.zapis", zb40test::withText(before, 1, "INNE"), "nie zaczyna się od „DANE”"},
+        {"zepsuta.frame", zb40test::withText(before, 140, "G1"), "nieczytelne ustawienie „Czas trwania CLIP”"},
     };
     for (const Case &c : cases) {
         const QString path = put(c.name, c.bytes);

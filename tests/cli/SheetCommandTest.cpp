@@ -176,7 +176,7 @@ TEST_F(SheetCommandTest, AHistoryEntrysSheetNamesTheWrite) {
     ASSERT_EQ(o.exit, 0) << o.err.toStdString();
     const QStringList lines = zb40test::pdfLines(pdf);
     EXPECT_EQ(lines.value(1), "Źródło ustawień: wpis historii programowania z 2026-12-01 09:30:00, port COM2");
-    EXPECT_EQ(lines.value(2), "Wynik programowania: przerwany na poz. 100 (karta: stan po programowaniu)")
+    EXPECT_EQ(lines.value(2), "Wynik programowania: moduł nie potwierdził znaku nr 100 (karta: stan po programowaniu)")
         << lines.mid(0, 5).join('\n').toStdString();
 }
 

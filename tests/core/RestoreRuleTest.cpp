@@ -30,12 +30,12 @@ TEST(RestoreRuleTest, ASavedFrameMustBeAWholeZb40FrameThatDecodes) {
         {"empty", "", "ma 0 znaków zamiast 261"},
         {"truncated", whole.substr(0, 100), "ma 100 znaków zamiast 261"},
         {"one short", whole.substr(0, 260), "ma 260 znaków zamiast 261"},
-        {"a line end after it", whole + "\n", "ma 262 znaków zamiast 261"},
-        {"another tag", with(whole, 1, "DATA"), "nie zaczyna się od DANE"},
-        {"lower-case tag", with(whole, 1, "dane"), "nie zaczyna się od DANE"},
-        {"a settings record's length", std::string(261, '\x0c'), "nie zaczyna się od DANE"},
-        {"CzasPol not hexadecimal", with(whole, 140, "G1"), "nieczytelne pole CzasPol 140-141"},
-        {"CzasPrzel not hexadecimal", with(whole, 10, "x0"), "nieczytelne pole CzasPrzel 10-11"},
+        {"a line end after it", whole + "\n", "ma 262 znaki zamiast 261"},
+        {"another tag", with(whole, 1, "DATA"), "nie zaczyna się od „DANE”"},
+        {"lower-case tag", with(whole, 1, "dane"), "nie zaczyna się od „DANE”"},
+        {"a settings record's length", std::string(261, '\x0c'), "nie zaczyna się od „DANE”"},
+        {"CzasPol not hexadecimal", with(whole, 140, "G1"), "nieczytelne ustawienie „Czas trwania CLIP”"},
+        {"CzasPrzel not hexadecimal", with(whole, 10, "x0"), "nieczytelne ustawienie „Czas przełączenia na numer dodatkowy”"},
     };
     for (const Case &c : cases) EXPECT_EQ(savedFrameProblem(c.saved), c.problem) << c.name;
 }

@@ -214,7 +214,7 @@ TEST(HistoryFolderKeepingTest, ProblemsAndNotesAreCappedAtTenNamed) {
     ASSERT_EQ(report.notes.size(), 11);
     EXPECT_EQ(report.notes.back(), "… i 15 innych uwag");
     ASSERT_EQ(report.problems.size(), 11);
-    EXPECT_EQ(report.problems.front(), "Plik " + f + "/2026-12-02_080011_COM2.zapis (ramka wysłana do modułu) jest "
+    EXPECT_EQ(report.problems.front(), "Plik " + f + "/2026-12-02_080011_COM2.zapis (stan po programowaniu) jest "
                                                      "uszkodzony: ma 22 znaki zamiast 261");
     EXPECT_EQ(report.problems.back(), "… i 2 inne problemy");
     // Each damaged row keeps its own message and shows the site's numbers from the frame that is whole.
@@ -226,3 +226,22 @@ TEST(HistoryFolderKeepingTest, ProblemsAndNotesAreCappedAtTenNamed) {
 }
 
 } // namespace
+
+TEST(HistoryFolderKeepingTest, AFolderFarPastTheLimitShrinksByAtMostFiftyEntriesAWrite) {
+    QTemporaryDir dir;
+    const QString f = dir.path();
+    // 100 entries copied in from elsewhere, one a minute, and a limit of 10.
+    for (int i = 0; i < 100; ++i) putEntry(f, kNow.addSecs(-6000 + 60 * i).toString("yyyy-MM-dd_HHmmss") + "_COM2");
+
+    writeEntry(f, kNow, "COM1", 10);
+    QStringList left = stemsOf(readHistory(f));
+    ASSERT_EQ(left.size(), 51); // 101 entries, the 50 oldest gone
+    EXPECT_EQ(left.back(), kNow.addSecs(-6000 + 60 * 50).toString("yyyy-MM-dd_HHmmss") + "_COM2");
+    EXPECT_FALSE(QFile::exists(f + '/' + kNow.addSecs(-6000 + 60 * 49).toString("yyyy-MM-dd_HHmmss") + "_COM2.zapis"));
+
+    writeEntry(f, kNow.addSecs(1), "COM1", 10);
+    left = stemsOf(readHistory(f));
+    ASSERT_EQ(left.size(), 10);
+    EXPECT_EQ(left.front(), kNow.addSecs(1).toString("yyyy-MM-dd_HHmmss") + "_COM1");
+    EXPECT_EQ(QDir(f).entryList(QDir::Files).size(), 10 * 3 + 2); // the two own entries have a ".dan" too
+}

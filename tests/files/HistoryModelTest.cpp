@@ -102,7 +102,7 @@ TEST_F(HistoryModelTest, TheFilterNarrowsTheRowsAndTheChosenRowFollowsIt) {
         {"600", {true, false}, second},
         {"+48500", {false, true}, first},
         {"com1", {false, true}, first},
-        {"NIEZGODNY", {true, false}, second},
+        {"NIEZGODNE", {true, false}, second},
         {"  ", {true, true}, second}, // the chosen row stays chosen while shown
         {"2026-12-16 10:00:01", {false, true}, first},
         {"brak", {false, false}, "(none)"},
@@ -137,9 +137,9 @@ TEST_F(HistoryModelTest, ARestoreIsListedAsTheRestoreOfItsEntry) {
     ASSERT_EQ(model.rows().size(), 2u);
     EXPECT_EQ(model.rows()[0].cells,
               (QStringList{"2026-12-16 10:00:02", "COM2", QString::fromUtf8("przywrócenie stanu z 2026-12-16 10:00:01 (COM2)"),
-                           "zweryfikowany", "+48605000000", "+48601000310"}));
+                           "zaprogramowano i sprawdzono", "+48605000000", "+48601000310"}));
     EXPECT_EQ(model.rows()[1].cells.mid(2, 3),
-              (QStringList{"programowanie", "przerwany na poz. 101", "+48600000002"}));
+              (QStringList{"programowanie", QString::fromUtf8("moduł nie potwierdził znaku nr 101"), "+48600000002"}));
 }
 
 TEST_F(HistoryModelTest, ADamagedEntryIsAmongTheProblemsFromTheStartAndAnOldBackupIsNot) {
@@ -154,7 +154,7 @@ TEST_F(HistoryModelTest, ADamagedEntryIsAmongTheProblemsFromTheStartAndAnOldBack
 
     model.load(dir.path());
     EXPECT_EQ(model.problems(),
-              QStringList{QString::fromUtf8("Plik %1 (ramka wysłana do modułu) jest uszkodzony: ma 100 znaków zamiast 261")
+              QStringList{QString::fromUtf8("Plik %1 (stan po programowaniu) jest uszkodzony: ma 100 znaków zamiast 261")
                               .arg(QDir::toNativeSeparators(dir.path() + "/" + damaged + ".zapis"))});
     ASSERT_EQ(model.rows().size(), 2u);
     // Its numbers come from the frame that is whole.

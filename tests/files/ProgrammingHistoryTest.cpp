@@ -166,22 +166,27 @@ TEST(ProgrammingHistoryTest, EveryOutcomeIsReadFromItsTextAndNothingElseIs) {
 TEST(ProgrammingHistoryTest, TheOutcomesInTheInstallersWords) {
     struct Case {
         WriteEnd end;
-        const char *text;   // as the list shows it: at most 21 characters, for 80 columns
+        const char *text;   // as the program shows it
+        const char *shortText; // in the 80-column list: at most 21 characters
         const char *record; // as the ".wynik" file holds it, which every version reads
         bool mayHaveChanged;
     };
     const Case cases[] = {
-        {{WriteEnd::Unknown, 0}, "nieznany", "nieznany", true},
-        {{WriteEnd::Verified, 0}, "zweryfikowany", "zweryfikowany", false},
-        {{WriteEnd::NoReadyAnswer, 0}, "nic nie wysłano", "brak „O”", false},
-        {{WriteEnd::CharacterTimedOut, 100}, "przerwany na poz. 100", "przerwany na pozycji 100", true},
-        {{WriteEnd::ReadBackDiffers, 0}, "odczyt niezgodny", "odczyt po zapisie różny", true},
-        {{WriteEnd::LineLost, 0}, "utracone połączenie", "utracone połączenie", true},
-        {{WriteEnd::Stopped, 7}, "Ctrl+C po poz. 7", "przerwany Ctrl+C po pozycji 7", true},
-        {{WriteEnd::Unverified, 0}, "niesprawdzony", "niesprawdzony", true},
+        {{WriteEnd::Unknown, 0}, "wynik nieznany", "wynik nieznany", "nieznany", true},
+        {{WriteEnd::Verified, 0}, "zaprogramowano i sprawdzono", "sprawdzone", "zweryfikowany", false},
+        {{WriteEnd::NoReadyAnswer, 0}, "brak odpowiedzi na żądanie programowania", "nic nie wysłano", "brak „O”", false},
+        {{WriteEnd::CharacterTimedOut, 100}, "moduł nie potwierdził znaku nr 100", "przerwane (znak 100)",
+         "przerwany na pozycji 100", true},
+        {{WriteEnd::ReadBackDiffers, 0}, "niezgodne przy sprawdzeniu", "niezgodne", "odczyt po zapisie różny", true},
+        {{WriteEnd::LineLost, 0}, "zerwane połączenie", "zerwane połączenie", "utracone połączenie", true},
+        {{WriteEnd::Stopped, 7}, "przerwano klawiszami Ctrl+C po znaku nr 7", "Ctrl+C (znak 7)",
+         "przerwany Ctrl+C po pozycji 7", true},
+        {{WriteEnd::Unverified, 0}, "sprawdzanie przerwane klawiszami Ctrl+C", "niesprawdzone", "niesprawdzony", true},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(writeEndText(c.end), QString::fromUtf8(c.text));
+        EXPECT_EQ(writeEndShortText(c.end), QString::fromUtf8(c.shortText));
+        EXPECT_LE(writeEndShortText({c.end.kind, 259}).size(), 21);
         EXPECT_EQ(writeEndRecordText(c.end), QString::fromUtf8(c.record));
         EXPECT_EQ(writeEndFromRecordText(QString::fromUtf8(c.record)), c.end) << c.record;
         EXPECT_EQ(mayHaveChangedModule(c.end), c.mayHaveChanged) << c.text;
@@ -206,7 +211,7 @@ TEST(ProgrammingHistoryTest, AnEntrysFramesAreCheckedWhenRead) {
         {"twenty-two", kBefore.left(22), "jest uszkodzony: ma 22 znaki zamiast 261"},
         {"hundred-twelve", kBefore.left(112), "jest uszkodzony: ma 112 znaków zamiast 261"},
         {"longer", kBefore + "\r\n", "jest uszkodzony: ma 263 znaki zamiast 261"},
-        {"foreign", foreign, "nie jest ramką modułu ZB40: nie zaczyna się od DANE"},
+        {"foreign", foreign, "nie jest zapisaną pamięcią modułu ZB40: nie zaczyna się od „DANE”"},
         {"settings", QByteArray(404, '\x0c'), "jest uszkodzony: ma 404 znaki zamiast 261"},
     };
     for (const Case &c : cases) {
@@ -226,7 +231,7 @@ TEST(ProgrammingHistoryTest, AnEntrysFramesAreCheckedWhenRead) {
                 ASSERT_NE(c.problem, nullptr) << e.message().toStdString();
                 const QString expected = QStringLiteral("Plik %1 (%2) %3")
                                              .arg(written ? entry.writtenPath : entry.beforePath,
-                                                  written ? "ramka wysłana do modułu" : "stan sprzed programowania",
+                                                  written ? "stan po programowaniu" : "stan sprzed programowania",
                                                   QString::fromUtf8(c.problem));
                 EXPECT_EQ(e.message(), expected);
             }
@@ -247,8 +252,8 @@ TEST(ProgrammingHistoryTest, AnEntrysFramesAreCheckedWhenRead) {
         frameWritten(gone);
         ADD_FAILURE() << "an entry without a written frame gave one";
     } catch (const HistoryError &e) {
-        EXPECT_EQ(e.message(), "Wpis 2026-12-16_101502_COM3 nie zawiera ramki wysłanej do modułu (kopia sprzed "
-                               "programowania z wcześniejszej wersji programu)");
+        EXPECT_EQ(e.message(), "Wpis 2026-12-16_101502_COM3 nie zawiera stanu po programowaniu (wpis "
+                               "z wcześniejszej wersji programu)");
     }
     // A finished entry whose written frame went is damaged, not an old backup.
     gone.finished = true;
@@ -256,7 +261,7 @@ TEST(ProgrammingHistoryTest, AnEntrysFramesAreCheckedWhenRead) {
         frameWritten(gone);
         ADD_FAILURE() << "a finished entry without its written frame gave one";
     } catch (const HistoryError &e) {
-        EXPECT_EQ(e.message(), "Brak pliku " + f + "/2026-12-16_101502_COM3.zapis (ramka wysłana do modułu) w historii "
+        EXPECT_EQ(e.message(), "Brak pliku " + f + "/2026-12-16_101502_COM3.zapis (stan po programowaniu) w historii "
                                "programowania");
     }
 }
