@@ -53,10 +53,10 @@ Table manTable(const QString &page) {
     return table;
 }
 
-// The README's table under "### Kody wyjścia": "| n | text |".
+// The README's table under "### Exit codes": "| n | text |".
 Table readmeTable(const QString &readme) {
     Table table;
-    const qsizetype start = readme.indexOf(QString::fromUtf8("### Kody wyjścia\n"));
+    const qsizetype start = readme.indexOf(QString::fromUtf8("### Exit codes\n"));
     if (start < 0) return table;
     static const QRegularExpression row(QStringLiteral("^\\| (\\d+) \\| (.*) \\|$"));
     for (const QString &line : readme.mid(start).split(QLatin1Char('\n')).mid(1)) {
@@ -108,7 +108,7 @@ TEST(ExitCodeTexts, TheTableReadersNoticeACodeLeftOut) {
     EXPECT_EQ(helpTable(withoutSix).size(), 8u);
     const QString page = QStringLiteral(".SH KOD WYJŚCIA\n.TP\n.B 4\nbłąd portu\n.TP\n.B 5\nbrak \\(BqDANE\\(rq\n.SH X\n");
     EXPECT_EQ(manTable(page), (Table{{4, QString::fromUtf8("błąd portu")}, {5, QString::fromUtf8("brak „DANE”")}}));
-    const QString readme = QString::fromUtf8("### Kody wyjścia\n\n| Kod | Znaczenie |\n|---|---|\n| 7 | zapis |\n\n## Dalej\n| 8 | x |\n");
+    const QString readme = QString::fromUtf8("### Exit codes\n\n| Code | Meaning |\n|---|---|\n| 7 | zapis |\n\n## Next\n| 8 | x |\n");
     EXPECT_EQ(readmeTable(readme), (Table{{7, QStringLiteral("zapis")}}));
 }
 
