@@ -101,7 +101,7 @@ TEST_F(CliModuleTest, ReadGivesTheFileThatTheWindowSavesAfterOdczytaj) {
          QString::fromUtf8("Stan modułu: INIT (55)\nWersja oprogramowania: 25\nSieć: GSM IDEA\n")},
         // Network bits "11" select no network: the file selects none, as a fresh window's would.
         {"no network, old firmware", withText(withText(withText(kCanonical, 24, "EF"), 8, "24"), 6, "03"),
-         QString::fromUtf8("Stan modułu: Z_PIN (03)\nWersja oprogramowania: 24\nSieć: brak wyboru (bity sieci 11)\n")},
+         QString::fromUtf8("Stan modułu: Z_PIN (03)\nWersja oprogramowania: 24\nSieć: brak wyboru\n")},
         {"the simulator's own frame", SimulatorProcess::builtInFrame(),
          QString::fromUtf8("Stan modułu: 00\nWersja oprogramowania: 25\nSieć: PLUS GSM\n")},
     };
