@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <filesystem>
@@ -124,6 +125,7 @@ std::optional<QString> itemName(const std::filesystem::path &path, CappedNames &
 FolderScan scanFolder(const QString &folder) {
     FolderScan scan;
     std::map<QString, StemFiles> byName;
+    QSet<QString> invalidStems;
     std::error_code error;
     std::filesystem::directory_iterator it(QDir(folder).filesystemPath(), error);
     if (error) {
@@ -143,16 +145,25 @@ FolderScan scanFolder(const QString &folder) {
         }
         const QRegularExpressionMatch m = entryFileName().match(*file);
         if (!m.hasMatch()) continue;
-        const QDateTime when = QDateTime::fromString(m.captured(2), kStampFormat);
-        if (!when.isValid()) continue;
-        StemFiles &stem = byName[m.captured(1)];
-        if (stem.name.isEmpty()) {
-            stem.name = m.captured(1);
+        // The stamp is read once a stem: a folder of thousands of entries has four files to each.
+        const QString name = m.captured(1);
+        if (invalidStems.contains(name)) continue;
+        auto found = byName.find(name);
+        if (found == byName.end()) {
+            const QDateTime when = QDateTime::fromString(m.captured(2), kStampFormat);
+            if (!when.isValid()) {
+                invalidStems.insert(name);
+                continue;
+            }
+            StemFiles stem;
+            stem.name = name;
             stem.stamp = m.captured(2);
             stem.counter = m.captured(3).isEmpty() ? 1 : m.captured(3).toInt();
             stem.port = m.captured(4);
             stem.when = when;
+            found = byName.emplace(name, std::move(stem)).first;
         }
+        StemFiles &stem = found->second;
         const QString suffix = QLatin1Char('.') + m.captured(5);
         stem.suffixes << suffix;
         if (regular) stem.regular << suffix;
