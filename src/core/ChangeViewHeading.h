@@ -12,7 +12,7 @@
 namespace zb40 {
 
 struct ChangeViewHeading {
-    std::string title;   // "Zmiany wprowadzone tym zapisem:"
+    std::string title;   // "Zmiany wprowadzone tym programowaniem:"
     std::string caution; // a line under the title; empty when none
     bool listsChanges = true; // false: nothing was sent, no list follows
 };
