@@ -418,11 +418,11 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
         const QString frameOfEntry = path.chopped(4) + QStringLiteral(".frame");
         throw CommandError(kFileError,
                            QFileInfo(frameOfEntry).isFile()
-                               ? QStringLiteral("Plik %1 to plik ustawień, a zb40ctl restore przywraca całą pamięć "
+                               ? QStringLiteral("Plik %1 to plik ustawień,\na zb40ctl restore przywraca całą pamięć "
                                                 "modułu; do modułu nic nie wysłano.\nPodaj plik .frame tego wpisu:\n"
                                                 "  %2")
                                      .arg(shown(path), shown(frameOfEntry))
-                               : QStringLiteral("Plik %1 to plik ustawień, a zb40ctl restore przywraca całą pamięć "
+                               : QStringLiteral("Plik %1 to plik ustawień,\na zb40ctl restore przywraca całą pamięć "
                                                 "modułu; do modułu nic nie wysłano.\nPodaj plik .frame wpisu historii "
                                                 "(zb40ctl history --long) albo zaprogramuj\nustawienia poleceniem "
                                                 "zb40ctl program.")

@@ -9,7 +9,7 @@
 namespace zb40 {
 
 // Why `saved` is not a whole frame of a ZB40 module that decodes, in the
-// installer's words ("ma 100 znaków zamiast 261", "nie zaczyna się od „DANE”",
+// installer's words ("ma 22 znaki zamiast 261", "nie zaczyna się od „DANE”",
 // "nieczytelne ustawienie „Czas trwania CLIP”");
 // nothing when it is one.
 std::optional<std::string> savedFrameProblem(std::string_view saved);

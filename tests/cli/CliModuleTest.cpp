@@ -552,11 +552,11 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
         {"short backup", {"restore", shortBackup, "-p", "1"}, 3, notABackup(shortBackup, "ma 200 znaków zamiast 261")},
         {"tiny backup", {"restore", tinyBackup, "-p", "1"}, 3, notABackup(tinyBackup, "ma 22 znaki zamiast 261")},
         {"an entry's settings file", {"restore", entrySettings, "-p", "1"}, 3,
-         QString::fromUtf8("zb40ctl: Plik %1 to plik ustawień, a zb40ctl restore przywraca całą pamięć modułu; do "
+         QString::fromUtf8("zb40ctl: Plik %1 to plik ustawień,\na zb40ctl restore przywraca całą pamięć modułu; do "
                            "modułu nic nie wysłano.\nPodaj plik .frame tego wpisu:\n  %2\n")
              .arg(entrySettings, entryFrame)},
         {"a settings file", {"restore", settingsOnly, "-p", "1"}, 3,
-         QString::fromUtf8("zb40ctl: Plik %1 to plik ustawień, a zb40ctl restore przywraca całą pamięć modułu; do "
+         QString::fromUtf8("zb40ctl: Plik %1 to plik ustawień,\na zb40ctl restore przywraca całą pamięć modułu; do "
                            "modułu nic nie wysłano.\nPodaj plik .frame wpisu historii (zb40ctl history --long) albo "
                            "zaprogramuj\nustawienia poleceniem zb40ctl program.\n")
              .arg(settingsOnly)},
