@@ -311,47 +311,48 @@ QString shownHistoryText(const QString &text) {
     return QDir::toNativeSeparators(QString::fromStdString(shownText(text.toStdString())));
 }
 
-QString writeEndText(const WriteEnd &end) {
-    switch (end.kind) {
-    case WriteEnd::Unknown: return QStringLiteral("wynik nieznany");
-    case WriteEnd::Verified: return QStringLiteral("zaprogramowano i sprawdzono");
-    case WriteEnd::NoReadyAnswer: return QStringLiteral("brak odpowiedzi na żądanie programowania");
-    case WriteEnd::CharacterTimedOut: return QStringLiteral("moduł nie potwierdził znaku nr %1").arg(end.position);
-    case WriteEnd::ReadBackDiffers: return QStringLiteral("niezgodne przy sprawdzeniu");
-    case WriteEnd::LineLost: return QStringLiteral("zerwane połączenie");
-    case WriteEnd::Stopped: return QStringLiteral("przerwano klawiszami Ctrl+C po znaku nr %1").arg(end.position);
-    case WriteEnd::Unverified: return QStringLiteral("sprawdzanie przerwane klawiszami Ctrl+C");
-    }
-    return QStringLiteral("wynik nieznany");
+namespace {
+
+// Each outcome in three wordings: as the program shows it, in the 80-column
+// list, and as its ".wynik" file holds it ("%1": the character's number).
+struct OutcomeWords {
+    WriteEnd::Kind kind;
+    const char *shown;
+    const char *shortShown;
+    const char *record;
+};
+
+constexpr OutcomeWords kOutcomeWords[] = {
+    {WriteEnd::Unknown, "wynik nieznany", "wynik nieznany", "nieznany"},
+    {WriteEnd::Verified, "zaprogramowano i sprawdzono", "sprawdzone", "zweryfikowany"},
+    {WriteEnd::NoReadyAnswer, "brak odpowiedzi na żądanie programowania", "nic nie wysłano", "brak „O”"},
+    {WriteEnd::CharacterTimedOut, "moduł nie potwierdził znaku nr %1", "przerwane (znak %1)", "przerwany na pozycji %1"},
+    {WriteEnd::ReadBackDiffers, "niezgodne przy sprawdzeniu", "niezgodne", "odczyt po zapisie różny"},
+    {WriteEnd::LineLost, "zerwane połączenie", "zerwane połączenie", "utracone połączenie"},
+    {WriteEnd::Stopped, "przerwano klawiszami Ctrl+C po znaku nr %1", "Ctrl+C (znak %1)",
+     "przerwany Ctrl+C po pozycji %1"},
+    {WriteEnd::Unverified, "sprawdzanie przerwane klawiszami Ctrl+C", "niesprawdzone", "niesprawdzony"},
+};
+
+const OutcomeWords &wordsOf(WriteEnd::Kind kind) {
+    for (const OutcomeWords &w : kOutcomeWords)
+        if (w.kind == kind) return w;
+    return kOutcomeWords[0];
 }
 
-QString writeEndShortText(const WriteEnd &end) {
-    switch (end.kind) {
-    case WriteEnd::Unknown: return QStringLiteral("wynik nieznany");
-    case WriteEnd::Verified: return QStringLiteral("sprawdzone");
-    case WriteEnd::NoReadyAnswer: return QStringLiteral("nic nie wysłano");
-    case WriteEnd::CharacterTimedOut: return QStringLiteral("przerwane (znak %1)").arg(end.position);
-    case WriteEnd::ReadBackDiffers: return QStringLiteral("niezgodne");
-    case WriteEnd::LineLost: return QStringLiteral("zerwane połączenie");
-    case WriteEnd::Stopped: return QStringLiteral("Ctrl+C (znak %1)").arg(end.position);
-    case WriteEnd::Unverified: return QStringLiteral("niesprawdzone");
-    }
-    return QStringLiteral("wynik nieznany");
+// One wording of `end`, its character's number put in.
+QString worded(const char *text, const WriteEnd &end) {
+    const QString words = QString::fromUtf8(text);
+    return words.contains(QLatin1String("%1")) ? words.arg(end.position) : words;
 }
 
-QString writeEndRecordText(const WriteEnd &end) {
-    switch (end.kind) {
-    case WriteEnd::Unknown: return QStringLiteral("nieznany");
-    case WriteEnd::Verified: return QStringLiteral("zweryfikowany");
-    case WriteEnd::NoReadyAnswer: return QStringLiteral("brak „O”");
-    case WriteEnd::CharacterTimedOut: return QStringLiteral("przerwany na pozycji %1").arg(end.position);
-    case WriteEnd::ReadBackDiffers: return QStringLiteral("odczyt po zapisie różny");
-    case WriteEnd::LineLost: return QStringLiteral("utracone połączenie");
-    case WriteEnd::Stopped: return QStringLiteral("przerwany Ctrl+C po pozycji %1").arg(end.position);
-    case WriteEnd::Unverified: return QStringLiteral("niesprawdzony");
-    }
-    return QStringLiteral("nieznany");
-}
+} // namespace
+
+QString writeEndText(const WriteEnd &end) { return worded(wordsOf(end.kind).shown, end); }
+
+QString writeEndShortText(const WriteEnd &end) { return worded(wordsOf(end.kind).shortShown, end); }
+
+QString writeEndRecordText(const WriteEnd &end) { return worded(wordsOf(end.kind).record, end); }
 
 std::optional<WriteEnd> writeEndFromRecordText(const QString &text) {
     for (WriteEnd::Kind kind : {WriteEnd::Unknown, WriteEnd::Verified, WriteEnd::NoReadyAnswer,
