@@ -188,7 +188,7 @@ cli_env=$(fresh_env cli)
 cli_status=0
 env -u DISPLAY -u WAYLAND_DISPLAY $cli_env "$cli_exe" --help >"$work/cli-help.txt" 2>"$work/cli-help.err" || cli_status=$?
 [[ $cli_status -eq 0 ]] || { show_log "$work/cli-help.err"; fail "$cli --help ended with exit status $cli_status"; }
-for expected in 'Użycie: zb40ctl POLECENIE' '  show ŹRÓDŁO' '  diff A B' '  ports ' '  read -p N' '  program -p N' '  restore KOPIA' '  1    diff' '  history'; do
+for expected in 'Użycie: zb40ctl POLECENIE' '  show ŹRÓDŁO' '  diff A B' '  ports ' '  read -p N' '  program -p N' '  restore WPIS.frame' '  1    diff' '  history'; do
   grep -qF -- "$expected" "$work/cli-help.txt" || { show_log "$work/cli-help.txt"; fail "$cli --help lacks '$expected'"; }
 done
 # A settings record laid out by the file format: main programming phone at 0,
