@@ -13,7 +13,7 @@ namespace zb40::cli {
 namespace {
 
 const Command kCommands[] = {
-    {"ports", "ports [--map N URZĄDZENIE]", "porty 1–8: urządzenia, ich stan, mapa portów", portsHelp, runPorts},
+    {"ports", "ports [--probe] [--map N URZĄDZENIE]", "porty 1–8: urządzenia, ich stan, mapa portów", portsHelp, runPorts},
     {"show", "show ŹRÓDŁO [--json]", "wszystkie ustawienia z pliku .dan, wpisu historii albo modułu com:N", showHelp, runShow},
     {"diff", "diff A B", "ustawienia, którymi różnią się pliki .dan, wpisy historii albo moduły com:N", diffHelp, runDiff},
     {"set", "set ŹRÓDŁO -o WYNIK.dan NAZWA=WARTOŚĆ…", "plik ustawień ze źródła ze zmienionymi ustawieniami", setHelp, runSet},
@@ -22,7 +22,7 @@ const Command kCommands[] = {
     {"program", "program -p N PLIK.dan", "programowanie modułu z pliku („Programuj”)", programHelp, runProgram},
     {"restore", "restore WPIS.frame -p N", "przywrócenie stanu sprzed programowania z historii", restoreHelp, runRestore},
     {"sheet", "sheet ŹRÓDŁO -o PLIK.pdf", "karta ustawień modułu do druku (PDF)", sheetHelp, runSheet},
-    {"history", "history [--json]", "historia programowania modułów, od najnowszego wpisu", historyHelp, runHistory},
+    {"history", "history [--long | --json]", "historia programowania modułów, od najnowszego wpisu", historyHelp, runHistory},
 };
 
 // "  synopsis   summary": the summary from column 32 (on a line of its own
