@@ -69,6 +69,36 @@ void typeFileName(QFileDialog *files, const QString &path) {
 class SheetWindowTest : public WindowTest {
 protected:
     QString pdfPath() const { return folder.filePath("karta.pdf"); }
+
+    // Does `open` (a key or a click that brings up the print preview over
+    // `opener`), ticks "Drukuj kody PIN" when `withPins`, saves the sheet as
+    // pdfPath() through "Zapisz jako PDF…" and closes the preview. Returns
+    // whether the preview came up; `dialogFolder` gets the file dialog's folder.
+    bool savePdfThroughPreview(const std::function<void()> &open, QWidget *opener = nullptr, bool withPins = false,
+                               QString *dialogFolder = nullptr) {
+        bool sawPreview = false;
+        onNextModal(
+            [&](QWidget *modal) {
+                auto *preview = qobject_cast<QPrintPreviewDialog *>(modal);
+                ASSERT_NE(preview, nullptr);
+                sawPreview = true;
+                if (withPins) preview->findChild<QAction *>("DrukujPin")->setChecked(true);
+                onNextModal(
+                    [&](QWidget *d) {
+                        auto *files = qobject_cast<QFileDialog *>(d);
+                        ASSERT_NE(files, nullptr);
+                        if (dialogFolder) *dialogFolder = files->directory().absolutePath();
+                        typeFileName(files, pdfPath());
+                        QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+                    },
+                    preview);
+                preview->findChild<QAction *>("ZapiszPdf")->trigger();
+                preview->reject();
+            },
+            opener);
+        open();
+        return sawPreview;
+    }
 };
 
 TEST_F(SheetWindowTest, CtrlPSavesTheWindowsSettingsAsAPdfWithPinsHidden) {
@@ -76,25 +106,8 @@ TEST_F(SheetWindowTest, CtrlPSavesTheWindowsSettingsAsAPdfWithPinsHidden) {
     w->MaskEditKlient->setValue("+48606123456");
     w->OldPIN->setValue("4791");
     QString dialogFolder;
-    bool sawPreview = false;
-    onNextModal([&](QWidget *modal) {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(modal);
-        ASSERT_NE(preview, nullptr);
-        sawPreview = true;
-        onNextModal(
-            [&](QWidget *d) {
-                auto *files = qobject_cast<QFileDialog *>(d);
-                ASSERT_NE(files, nullptr);
-                dialogFolder = files->directory().absolutePath();
-                typeFileName(files, pdfPath());
-                QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
-            },
-            preview);
-        preview->findChild<QAction *>("ZapiszPdf")->trigger();
-        preview->reject();
-    });
-    QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier);
-    ASSERT_TRUE(sawPreview);
+    ASSERT_TRUE(savePdfThroughPreview([&] { QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier); }, nullptr,
+                                      false, &dialogFolder));
     EXPECT_EQ(dialogFolder, QDir(w->settingsDialogFolder()).absolutePath());
     const QStringList lines = zb40test::pdfLines(pdfPath());
     EXPECT_EQ(lines.value(0), "Karta ustawień modułu ZB40");
@@ -116,25 +129,7 @@ TEST_F(SheetWindowTest, TheVisibleButtonOpensThePreviewAndPrintsPinsOnRequest) {
     EXPECT_EQ(button->accessibleName(), kSheetButtonCaption);
     // The caption fits its button.
     EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->contentsRect().width());
-    bool sawPreview = false;
-    onNextModal([&](QWidget *modal) {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(modal);
-        ASSERT_NE(preview, nullptr);
-        sawPreview = true;
-        preview->findChild<QAction *>("DrukujPin")->setChecked(true);
-        onNextModal(
-            [&](QWidget *d) {
-                auto *files = qobject_cast<QFileDialog *>(d);
-                ASSERT_NE(files, nullptr);
-                typeFileName(files, pdfPath());
-                QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
-            },
-            preview);
-        preview->findChild<QAction *>("ZapiszPdf")->trigger();
-        preview->reject();
-    });
-    QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(sawPreview);
+    ASSERT_TRUE(savePdfThroughPreview([&] { QTest::mouseClick(button, Qt::LeftButton); }, nullptr, true));
     const QStringList lines = zb40test::pdfLines(pdfPath());
     for (const char *line : {"PIN 1: 4791", "Zmiana PIN: tak", "PIN 3: 1357"}) EXPECT_TRUE(lines.contains(line)) << line;
 }
@@ -164,23 +159,7 @@ TEST_F(SheetWindowTest, TheHistorysSheetNamesItsEntry) {
     dialog->Lista->setCurrentItem(dialog->Lista->topLevelItem(0));
     auto *button = dialog->findChild<QPushButton *>("ButtonKarta");
     ASSERT_NE(button, nullptr);
-    bool sawPreview = false;
-    onNextModal([&](QWidget *modal) {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(modal);
-        ASSERT_NE(preview, nullptr);
-        sawPreview = true;
-        onNextModal(
-            [&](QWidget *d) {
-                auto *files = qobject_cast<QFileDialog *>(d);
-                ASSERT_NE(files, nullptr);
-                typeFileName(files, pdfPath());
-                QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
-            },
-            preview);
-        preview->findChild<QAction *>("ZapiszPdf")->trigger();
-        preview->reject();
-    }, dialog);
-    QTest::mouseClick(button, Qt::LeftButton);
+    const bool sawPreview = savePdfThroughPreview([&] { QTest::mouseClick(button, Qt::LeftButton); }, dialog);
     dialog->close();
     ASSERT_TRUE(sawPreview);
     const QStringList lines = zb40test::pdfLines(pdfPath());

@@ -40,15 +40,7 @@ constexpr std::uint32_t kRecordSeed = 0x5245'434F;
 constexpr int kFrames = 400;
 constexpr int kRecords = 300;
 
-std::string hexBytes(const std::string &raw) {
-    std::string out;
-    for (unsigned char c : raw) {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, "%02X ", c);
-        out += buf;
-    }
-    return out;
-}
+using zb40test::hexBytes;
 
 class WindowHostileRoundTrip : public ::testing::Test {
 protected:

@@ -36,15 +36,7 @@ constexpr std::uint32_t kFrameSeed = 0x5A42'3430;
 constexpr std::uint32_t kRecordSeed = 0x2E64'616E;
 constexpr int kCases = 1000;
 
-std::string bytes(const std::string &raw) {
-    std::string out;
-    for (unsigned char c : raw) {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, "%02X", c);
-        out += out.empty() ? buf : std::string(" ") + buf;
-    }
-    return out;
-}
+std::string bytes(const std::string &raw) { return zb40test::hexBytes(raw); }
 
 // Positions (counted from 1) or offsets (from 0) at which two byte texts differ.
 std::string byteDifferences(const std::string &expected, const std::string &got, int firstIndex,

@@ -6,6 +6,7 @@
 
 #include "CanonicalFrame.h"
 #include "FileBytes.h"
+#include "HistorySamples.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,32 +18,15 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using namespace zb40;
-
-const QByteArray kBefore = QByteArray::fromStdString(testing_support::canonicalFrame());
-
-QByteArray writtenFrame() {
-    QByteArray f = kBefore;
-    f.replace(151, 2, "07");
-    return f;
-}
-
-void put(const QString &path, const QByteArray &bytes) { zb40test::writeAll(path, bytes); }
+using namespace zb40test::history;
 
 void putEntry(const QString &folder, const QString &stem) {
     put(folder + '/' + stem + ".frame", kBefore);
     put(folder + '/' + stem + ".zapis", writtenFrame());
     put(folder + '/' + stem + ".wynik", "zweryfikowany\n");
-}
-
-QStringList stemsOf(const HistoryListing &listing) {
-    QStringList stems;
-    for (const HistoryEntry &e : listing.entries) stems << e.stem;
-    return stems;
 }
 
 // Writes an entry as a write does: begun, then finished (which trims).

@@ -7,6 +7,7 @@
 
 #include "CanonicalFrame.h"
 #include "FileBytes.h"
+#include "HistorySamples.h"
 #include "FullDisk.h"
 #include "RootOverrideDropped.h"
 
@@ -22,30 +23,10 @@
 #include <ostream>
 #include <random>
 
-// Texts in failure messages as text.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using namespace zb40;
-
-const QByteArray kBefore = QByteArray::fromStdString(testing_support::canonicalFrame());
-
-// The canonical frame with "Limit SMS" 4 -> 7 and CzasPol 20 -> 30: a frame written.
-QByteArray writtenFrame() {
-    QByteArray f = kBefore;
-    f.replace(151, 2, "07");
-    f.replace(139, 2, "1E");
-    return f;
-}
-
-void put(const QString &path, const QByteArray &bytes) { zb40test::writeAll(path, bytes); }
-
-QStringList stemsOf(const HistoryListing &listing) {
-    QStringList stems;
-    for (const HistoryEntry &e : listing.entries) stems << e.stem;
-    return stems;
-}
+using namespace zb40test::history;
 
 QStringList filesIn(const QString &folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

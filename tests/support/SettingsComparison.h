@@ -73,6 +73,18 @@ inline std::string shown(bool checked) { return checked ? "checked" : "clear"; }
 
 } // namespace detail
 
+// Raw bytes in hexadecimal, "44 41 4E 45", for a failure message.
+inline std::string hexBytes(const std::string &raw)
+{
+    std::string out;
+    for (unsigned char c : raw) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%02X", c);
+        out += out.empty() ? buf : std::string(" ") + buf;
+    }
+    return out;
+}
+
 // Every field whose value differs, one line each ("" when none does).
 inline std::string settingsDifferences(const zb40::ModuleSettings &actual, const zb40::ModuleSettings &expected)
 {
