@@ -3,6 +3,7 @@
 #include "papers/SheetPdf.h"
 #include "platform/DiskWrites.h"
 
+#include "FileBytes.h"
 #include "FullDisk.h"
 #include "PdfText.h"
 #include "SettingsSamples.h"
@@ -179,10 +180,7 @@ protected:
 TEST_F(SheetPdfSave, OnAFullDiskTheOldFileStays) {
     const QString target = dir.filePath("karta.pdf");
     const QByteArray old = "%PDF-1.4 the old sheet";
-    QFile f(target);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(old);
-    f.close();
+    zb40test::writeAll(target, old);
     FullDisk full(1000); // room for a part of the new file only
     platform::DiskWritesOverride onFullDisk(full);
     expectFailure([&] { saveSheetPdf(sheet, target); }, target, old, "");
@@ -198,10 +196,7 @@ TEST_F(SheetPdfSave, AFolderInPlaceOfTheFileIsRefused) {
 TEST_F(SheetPdfSave, AFolderWithoutPermissionKeepsTheOldFile) {
     const QString target = dir.filePath("karta.pdf");
     const QByteArray old = "%PDF-1.4 the old sheet";
-    QFile f(target);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(old);
-    f.close();
+    zb40test::writeAll(target, old);
     UnwritablePath locked(dir.path());
     if (!locked.ok()) GTEST_SKIP() << "this system cannot make a folder unwritable";
     expectFailure([&] { saveSheetPdf(sheet, target); }, target, old, "");
@@ -210,10 +205,7 @@ TEST_F(SheetPdfSave, AFolderWithoutPermissionKeepsTheOldFile) {
 TEST(SheetPdf, ASavedSheetReplacesTheOldFileWhole) {
     QTemporaryDir dir;
     const QString target = dir.filePath("karta.pdf");
-    QFile f(target);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(200000, 'x')); // longer than the sheet
-    f.close();
+    zb40test::writeAll(target, QByteArray(200000, 'x')); // longer than the sheet
     saveSheetPdf(settingsSheet(ModuleSettings{}, fixedRequest()), target);
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
