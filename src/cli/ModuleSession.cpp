@@ -31,14 +31,14 @@ unsigned parsePortNumber(const QString &command, const QString &text) {
     bool ok = false;
     const unsigned n = text.toUInt(&ok);
     if (!ok || n < kFirstPortNumber || n > kLastPortNumber)
-        throw usageError(command, QStringLiteral("numer portu ma być od 1 do 8, a jest „%1”").arg(text));
+        throw usageError(command, QStringLiteral("numer portu ma być od 1 do 8, a jest %1").arg(quotedArgument(text)));
     return n;
 }
 
 QString parsePin(const QString &command, const QString &text, const QString &what) {
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
     if (!fourDigits.match(text).hasMatch())
-        throw usageError(command, QStringLiteral("%1 ma mieć cztery cyfry, a jest „%2”").arg(what, text));
+        throw usageError(command, QStringLiteral("%1 ma mieć cztery cyfry, a jest %2").arg(what, quotedArgument(text)));
     return text;
 }
 
@@ -47,7 +47,7 @@ QString modulePinOf(const QString &command, const CommandArguments &args) {
     const std::string utf8 = text.toStdString();
     const bool printable = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
     if (text.size() != 4 || !printable || utf8FromCp1250(cp1250FromUtf8(utf8)) != utf8)
-        throw usageError(command, QStringLiteral("PIN modułu ma mieć cztery znaki, a jest „%1”").arg(text));
+        throw usageError(command, QStringLiteral("PIN modułu ma mieć cztery znaki, a jest %1").arg(quotedArgument(text)));
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include "core/ShownText.h"
 #include "files/RegularFile.h"
 #include "files/SettingsFile.h"
+#include "files/ShownPath.h"
 #include "files/WholeFile.h"
 
 #include <QDir>
@@ -30,14 +31,6 @@ const QString kOutput = QStringLiteral("output");
 
 QCommandLineOption outputOption() {
     return QCommandLineOption(QStringList{QStringLiteral("o"), kOutput}, QString(), QStringLiteral("WYNIK.dan"));
-}
-
-// A path as a message shows it: the system's separators, control characters replaced.
-QString shownPath(const QString &path) {
-    QString shown = QDir::toNativeSeparators(path);
-    for (QChar &c : shown)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char('?');
-    return shown;
 }
 
 QString outputOf(const Command &self, const CommandArguments &args) {
@@ -132,8 +125,7 @@ int runSet(const Command &self, const QStringList &arguments, Console &console) 
         for (const QString &assignment : positional.mid(1)) {
             const qsizetype equals = assignment.indexOf(QLatin1Char('='));
             if (equals < 0)
-                throw usageError(name, QStringLiteral("„%1” nie ma postaci NAZWA=WARTOŚĆ")
-                                                   .arg(QString::fromStdString(shownText(assignment.toStdString()))));
+                throw usageError(name, QStringLiteral("%1 nie ma postaci NAZWA=WARTOŚĆ").arg(quotedArgument(assignment)));
             SettingsTarget target = findSettingsTarget(assignment.left(equals).toStdString());
             for (const FieldDescription &f : target.fields)
                 if (!named.insert(&f).second)

@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "cli/ExitCodes.h"
+#include "core/MessageText.h"
 #include "core/SettingsDescription.h"
 #include "core/SettingsInput.h"
 #include "core/ShownText.h"
@@ -39,10 +40,8 @@ QString typeName(const QJsonValue &v) {
     return QStringLiteral("brak wartości");
 }
 
-// The name as a message quotes it, control characters replaced.
-QString quotedName(const QString &name) {
-    return QStringLiteral("„") + QString::fromStdString(shownText(name.toStdString())) + QStringLiteral("”");
-}
+// A field's name from the JSON as a message quotes it, control characters replaced.
+QString quotedName(const QString &name) { return QString::fromStdString(zb40::quoted(shownText(name.toStdString()))); }
 
 void setField(ModuleSettings &s, const FieldDescription &f, const QJsonValue &v, const QString &source) {
     const QString name = fieldName(f);

@@ -5,9 +5,10 @@
 #include "cli/ModuleSession.h"
 #include "files/RegularFile.h"
 #include "files/SettingsFile.h"
+#include "files/ShownPath.h"
+#include "core/ShownText.h"
 #include "files/WholeFile.h"
 #include "core/FrameLayout.h"
-#include "core/PolishPlural.h"
 #include "core/RestoreRule.h"
 #include "core/ParameterFrame.h"
 #include "core/PolishPlural.h"
@@ -30,7 +31,7 @@ SettingsSource parseSettingsSource(const QString &command, const QString &argume
         throw usageError(command, QStringLiteral("nieznane źródło ustawień „%1”: źródłem jest plik ustawień .dan, "
                                                  "stan modułu z historii (.frame albo .zapis) albo moduł com:N "
                                                  "(plik o takiej nazwie: „./%1”)")
-                                      .arg(argument));
+                                      .arg(QString::fromStdString(shownText(argument.toStdString()))));
     const bool frame = argument.endsWith(QLatin1String(".frame"), Qt::CaseInsensitive) ||
                        argument.endsWith(QLatin1String(".zapis"), Qt::CaseInsensitive);
     return {frame ? SettingsSource::Kind::Frame : SettingsSource::Kind::File, argument, 0};
@@ -38,13 +39,13 @@ SettingsSource parseSettingsSource(const QString &command, const QString &argume
 
 namespace {
 
-ModuleSettings frameFileSettings(const QString &path) {
+QByteArray checkedFrameFile(const QString &path) {
     FileStart start;
     try {
         start = readFileStart(path, kFrameLength + 1);
     } catch (const FileFailure &failure) {
         throw CommandError(kFileError, QStringLiteral("Nie można odczytać pliku %1: %2")
-                                           .arg(QDir::toNativeSeparators(path), failure.reason()));
+                                           .arg(shownPath(path), failure.reason()));
     }
     std::optional<std::string> problem;
     if (start.size != qint64(kFrameLength))
@@ -54,19 +55,21 @@ ModuleSettings frameFileSettings(const QString &path) {
     if (problem)
         throw CommandError(kFileError, QStringLiteral("Pliku %1 nie da się pokazać jako ustawień modułu ZB40: %2.\n"
                                                           "Pokazać można plik .frame albo .zapis z historii programowania.")
-                                           .arg(QDir::toNativeSeparators(path), QString::fromStdString(*problem)));
-    return settingsAfterRead(decodeFrame(start.bytes.toStdString()));
+                                           .arg(shownPath(path), QString::fromStdString(*problem)));
+    return start.bytes;
 }
 
 } // namespace
 
+QByteArray loadFrame(const SettingsSource &source, Console &console, const QString &pin) {
+    if (source.kind == SettingsSource::Kind::Module) return ModuleSession(source.port, console).readFrame(pin);
+    return checkedFrameFile(source.path);
+}
+
 ModuleSettings loadSettings(const SettingsSource &source, Console &console, const QString &pin) {
-    if (source.kind == SettingsSource::Kind::Module) {
-        ModuleSession session(source.port, console);
-        return settingsAfterRead(decodeFrame(session.readFrame(pin).toStdString()));
-    }
+    if (source.kind != SettingsSource::Kind::File)
+        return settingsAfterRead(decodeFrame(loadFrame(source, console, pin).toStdString()));
     const QString &path = source.path;
-    if (source.kind == SettingsSource::Kind::Frame) return frameFileSettings(path);
     try {
         const QFileInfo info(path);
         if (info.exists() && !info.isFile())
@@ -77,7 +80,7 @@ ModuleSettings loadSettings(const SettingsSource &source, Console &console, cons
                                            "(%2 z %3 bajtów), zapewne z wcześniejszej wersji programu.\n"
                                            "Wczytano, co zawiera; pozostałe pola są puste, listy na pierwszej\n"
                                            "pozycji, pola wyboru niezaznaczone, jak po wczytaniu w oknie programu.")
-                                .arg(QDir::toNativeSeparators(path))
+                                .arg(shownPath(path))
                                 .arg(qMin<qint64>(info.size(), qint64(kRecordSize)))
                                 .arg(kRecordSize));
         return reading.settings;

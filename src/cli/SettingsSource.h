@@ -34,4 +34,8 @@ SettingsSource parseSettingsSource(const QString &command, const QString &argume
 //    window at its design defaults (settingsAfterRead); `pin` is its module PIN.
 ModuleSettings loadSettings(const SettingsSource &source, Console &console, const QString &pin = {});
 
+// The whole memory of a frame file or a module (not a settings file), read
+// once and checked as loadSettings checks it (with the same errors).
+QByteArray loadFrame(const SettingsSource &source, Console &console, const QString &pin = {});
+
 } // namespace zb40::cli

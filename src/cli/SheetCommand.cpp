@@ -22,15 +22,6 @@ namespace zb40::cli {
 
 namespace {
 
-// The history entry whose file `path` is, found in the path's folder.
-std::optional<HistoryEntry> historyEntryOf(const QString &path) {
-    const QFileInfo info(path);
-    const HistoryListing listing = readHistory(info.absolutePath());
-    for (const HistoryEntry &entry : listing.entries)
-        if (entry.stem == info.completeBaseName()) return entry;
-    return std::nullopt;
-}
-
 struct SheetSettings {
     ModuleSettings settings;
     SheetRequest request;
@@ -43,16 +34,16 @@ SheetSettings sheetSettings(const SettingsSource &source, Console &console, cons
         return {settingsAfterRead(decodeFrame(frame.toStdString())),
                 frameSheetRequest(frame, moduleOrigin(session.portName()), withPins)};
     }
-    // The same checks and messages as "show".
-    const ModuleSettings settings = loadSettings(source, console, pin);
+    // The same checks and messages as "show"; a frame file is read once.
     if (source.kind == SettingsSource::Kind::File) {
         SheetRequest request;
         request.origin = settingsFileOrigin(source.path).toStdString();
         request.printedAt = sheetTimestamp().toStdString();
-        return {settings, request};
+        return {loadSettings(source, console, pin), request};
     }
-    const QByteArray frame = readFileStart(source.path, kFrameLength).bytes;
-    const std::optional<HistoryEntry> entry = historyEntryOf(source.path);
+    const QByteArray frame = loadFrame(source, console, pin);
+    const ModuleSettings settings = settingsAfterRead(decodeFrame(frame.toStdString()));
+    const std::optional<HistoryEntry> entry = historyEntryOfFile(source.path);
     const bool written = source.path.endsWith(QLatin1String(".zapis"), Qt::CaseInsensitive);
     if (entry) return {settings, historySheetRequest(frame, *entry, written, withPins)};
     return {settings, frameSheetRequest(frame, frameFileOrigin(source.path), withPins)};

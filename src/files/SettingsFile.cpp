@@ -1,6 +1,7 @@
 #include "files/SettingsFile.h"
 
 #include "files/RegularFile.h"
+#include "files/ShownPath.h"
 #include "platform/DiskWrites.h"
 #include "platform/FileReplacement.h"
 
@@ -15,8 +16,6 @@ namespace zb40 {
 namespace {
 
 constexpr std::int64_t kRecordLength = std::int64_t(kRecordSize);
-
-QString shownPath(const QString &path) { return QDir::toNativeSeparators(path); }
 
 // The file a save changes: a symbolic link stays, the file it names is saved.
 std::string savedFile(const QString &path) {

@@ -1,5 +1,7 @@
 #include "papers/SheetDocument.h"
 
+#include "core/ShownText.h"
+
 #include <QDateTime>
 #include <QFont>
 #include <QPagedPaintDevice>
@@ -15,12 +17,7 @@ QString fromUtf8(const std::string &text) { return QString::fromUtf8(text.data()
 
 // Text from settings files and frames, safe for the page: control characters
 // become U+FFFD, markup characters are escaped.
-QString shown(const std::string &text) {
-    QString s = fromUtf8(text);
-    for (QChar &c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar(0xFFFD);
-    return s.toHtmlEscaped();
-}
+QString shown(const std::string &text) { return fromUtf8(shownText(text)).toHtmlEscaped(); }
 
 QString lineHtml(const SheetLine &line) {
     const bool colon = !line.label.empty() && line.label.back() == ':';

@@ -177,7 +177,7 @@ TEST_F(SettingsEditTest, RefusalsLeaveOutAsItWas) {
                                "-1 (brak wyboru).\n")},
         {"NUL inside a value", {"make", nul, "-o", out}, 2,
          "zb40ctl: make: " + nul +
-             QString::fromUtf8(": SB: okno nie przyjmie wartości „O?”; podaj kod zdarzenia: 1 albo 2 znaki, bez znaków "
+             QString::fromUtf8(": SB: okno nie przyjmie wartości „O�”; podaj kod zdarzenia: 1 albo 2 znaki, bez znaków "
                                "sterujących, ze strony kodowej 1250.\n")},
         {"JSON over 1 MiB", {"make", huge, "-o", out}, 2,
          "zb40ctl: make: " + huge + QString::fromUtf8(": JSON jest dłuższy niż 1 MiB, nie został odczytany") + fix},

@@ -101,7 +101,7 @@ TEST(SettingsJson, AFieldOutsideItsDomainIsRefusedByName) {
                   "test: MaskEditKlient: okno nie przyjmie wartości „+4860100031a”; podaj „+48” i do 9 cyfr (spacja to "
                   "pusta pozycja)."},
              Case{"\"IN8\": \"A1\"", "\"IN8\": \"A\\u0000\"",
-                  "test: IN8: okno nie przyjmie wartości „A?”; podaj kod zdarzenia: 1 albo 2 znaki, bez znaków "
+                  "test: IN8: okno nie przyjmie wartości „A�”; podaj kod zdarzenia: 1 albo 2 znaki, bez znaków "
                   "sterujących, ze strony kodowej 1250."},
              Case{"\"IN8\": \"A1\"", "\"IN8\": null",
                   "test: pole „IN8” to null, a powinno być napisem; podaj obiekt, jaki wypisuje „zb40ctl show --json”."},

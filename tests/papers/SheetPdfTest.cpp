@@ -137,21 +137,17 @@ TEST(SheetPdf, PinsArePrintedOnlyWhenAskedFor) {
 TEST(SheetPdf, ControlCharactersAndMarkupInValuesArePrintedAsText) {
     QTemporaryDir dir;
     ModuleSettings s;
-    s.MaskEdit2 = "+48<b>\x01&amp;";
+    s.MaskEdit2 = "+48<b>\x01&amp;"; // a C0 control character
+    s.Prog1 = "+48\xC2\x81"; // a C1 control character
     s.LB = "<i";
     const QStringList lines = zb40test::pdfLines(writePdf(dir, settingsSheet(s, fixedRequest())));
     EXPECT_TRUE(lines.contains(QString::fromUtf8("Główny tel. progr.: +48<b>\uFFFD&amp;")));
     EXPECT_TRUE(lines.contains("Niski poziom napięcia akum. <i tak nie"));
+    EXPECT_TRUE(lines.contains(QString::fromUtf8("Pierwszy: +48\uFFFD________")));
 }
 
 // A failed save: one message naming the file, the old file as it was, and no
 // new file left beside it.
-struct FailedSave {
-    const char *name;
-    std::function<void(const QString &folder, const QString &target)> prepare;
-    const char *reason;
-};
-
 class SheetPdfSave : public ::testing::Test {
 protected:
     void expectFailure(const std::function<void()> &save, const QString &target, const QByteArray &old,
