@@ -1,7 +1,9 @@
 #include "core/SettingsInput.h"
 
 #include "core/Cp1250.h"
+#include "core/MessageText.h"
 #include "core/SettingsText.h"
+#include "core/ShownText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,15 +29,11 @@ std::string_view nameKey(std::string_view name) {
     return trimmed(name);
 }
 
-// The value as a message quotes it: control characters become "?".
-std::string quoted(std::string_view value) {
-    std::string q = "„";
-    for (const char c : value) q += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
-    return q + "”";
-}
+// The value as a message quotes it, control characters as "�".
+std::string quotedValue(std::string_view value) { return quoted(shownText(value)); }
 
 [[noreturn]] void refuse(std::string_view label, std::string_view value, std::string_view allowed) {
-    throw SettingsInputError(std::string(nameKey(label)) + ": okno nie przyjmie wartości " + quoted(value) + "; " +
+    throw SettingsInputError(std::string(nameKey(label)) + ": okno nie przyjmie wartości " + quotedValue(value) + "; " +
                              std::string(allowed) + ".");
 }
 
@@ -269,9 +267,9 @@ SettingsTarget findSettingsTarget(std::string_view name) {
         if (all[i].carried && all[i].name == trimmed(name)) return {all.subspan(i, 1), std::string(all[i].name), false};
     const FieldDescription *f = findField(trimmed(name));
     if (f && !f->carried)
-        throw SettingsInputError(quoted(trimmed(name)) + ": tego pola nie ma w pliku ustawień (okno trzyma je tylko do "
+        throw SettingsInputError(quotedValue(trimmed(name)) + ": tego pola nie ma w pliku ustawień (okno trzyma je tylko do "
                                                          "zamknięcia); podaj inne ustawienie.");
-    throw SettingsInputError("nie ma ustawienia " + quoted(name) +
+    throw SettingsInputError("nie ma ustawienia " + quotedValue(name) +
                              "; podaj etykietę, którą pokazuje „zb40ctl show”, albo nazwę pola z „zb40ctl show --json”.");
 }
 
@@ -326,7 +324,11 @@ void setShownValue(ModuleSettings &settings, const SettingsTarget &target, std::
 void setFieldText(ModuleSettings &settings, const FieldDescription &field, std::string_view text) {
     if (field.kind != FieldKind::Text) refuse(field.name, text, "podaj wartość pola innego rodzaju niż tekst");
     checkFieldText(field, field.name, text);
-    valueOf<std::string>(settings, field) = std::string(text);
+    // A phone given without "+48" is stored with it, as the box holds it: the
+    // module's memory keeps the positions after the prefix.
+    const bool bare = field.textTemplate == TextTemplate::Phone && !text.empty() &&
+                      text.substr(0, kPhonePrefix.size()) != kPhonePrefix;
+    valueOf<std::string>(settings, field) = bare ? std::string(kPhonePrefix) + std::string(text) : std::string(text);
 }
 
 void setFieldIndex(ModuleSettings &settings, const FieldDescription &field, long long index) {

@@ -129,7 +129,7 @@ TEST(SettingsInput, WhatTheWindowCouldNotHoldIsRefusedWithOneMessage) {
         {"IN7", "ж1", "IN7: okno nie przyjmie wartości „ж1”; podaj kod zdarzenia: 1 albo 2 znaki, bez znaków sterujących, "
                       "ze strony kodowej 1250."},
         {"KodTest", "A\tB",
-         "KodTest: okno nie przyjmie wartości „A?B”; podaj kod testu: do 2 znaków, bez znaków sterujących, ze strony "
+         "KodTest: okno nie przyjmie wartości „A�B”; podaj kod testu: do 2 znaków, bez znaków sterujących, ze strony "
          "kodowej 1250."},
     };
     for (const Case &c : cases) {
@@ -138,7 +138,7 @@ TEST(SettingsInput, WhatTheWindowCouldNotHoldIsRefusedWithOneMessage) {
     }
     // A NUL inside a value.
     EXPECT_EQ(refusal("IN1", std::string("A\0", 2)),
-              "IN1: okno nie przyjmie wartości „A?”; podaj kod zdarzenia: 1 albo 2 znaki, bez znaków sterujących, ze "
+              "IN1: okno nie przyjmie wartości „A�”; podaj kod zdarzenia: 1 albo 2 znaki, bez znaków sterujących, ze "
               "strony kodowej 1250.");
 }
 
@@ -284,10 +284,12 @@ TEST(SettingsInput, FieldValuesOutsideTheirDomainAreRefused) {
         const char *field;
         std::string text;
         bool accepted;
+        const char *stored = nullptr; // when not the text itself
     };
     const Case cases[] = {
         {"MaskEdit2", "+48601000310", true},  {"MaskEdit2", "+48         ", true}, {"MaskEdit2", "", true},
-        {"MaskEdit2", "601000310", true},     {"MaskEdit2", "+48601_00310", false}, {"MaskEdit2", "+486010003101", false},
+        {"MaskEdit2", "601000310", true, "+48601000310"},
+        {"MaskEdit2", "+48601_00310", false}, {"MaskEdit2", "+486010003101", false},
         {"MaskEdit2", "+48 60100031a", false}, {"IN8", "żź", true},                {"IN8", "", true},
         {"IN8", "A", true},                    {"IN8", "ABC", false},              {"IN8", "Aж", false},
         {"IN8", std::string("A\0", 2), false}, {"KodTest", "T1", true},           {"KodTest", "\x7F", false},
@@ -298,7 +300,7 @@ TEST(SettingsInput, FieldValuesOutsideTheirDomainAreRefused) {
         const FieldDescription &f = *findField(c.field);
         if (c.accepted) {
             ASSERT_NO_THROW(setFieldText(s, f, c.text));
-            EXPECT_EQ(s.*std::get<std::string ModuleSettings::*>(f.member), c.text);
+            EXPECT_EQ(s.*std::get<std::string ModuleSettings::*>(f.member), c.stored ? std::string(c.stored) : c.text);
         } else {
             EXPECT_THROW(setFieldText(s, f, c.text), SettingsInputError);
             EXPECT_EQ(s, ModuleSettings{});
