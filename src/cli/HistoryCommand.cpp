@@ -72,7 +72,12 @@ QString timeText(const HistoryEntry &e) { return e.when.toString(QStringLiteral(
 // (the outcome itself and the entry restored are in --long and --json).
 QString outcomeCell(const HistoryEntry &e) {
     if (e.restoredStem.isEmpty()) return writeEndShortText(e.end);
-    return e.end.kind == WriteEnd::Verified ? QStringLiteral("przywrócono") : QStringLiteral("przywracanie nieudane");
+    switch (e.end.kind) {
+    case WriteEnd::Verified: return QStringLiteral("przywrócono");
+    case WriteEnd::NoReadyAnswer: return QStringLiteral("nie przywrócono"); // nothing was sent
+    case WriteEnd::Unknown: return QStringLiteral("przywr.: nieznany");
+    default: return QStringLiteral("przywracanie nieudane");
+    }
 }
 
 // One line per entry, within 80 columns: the time to the minute (the entry's

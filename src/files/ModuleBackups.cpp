@@ -26,7 +26,7 @@ ModuleBackup saveModuleBackup(const QString &folder, const QByteArray &frame, co
                               const QDateTime &when, int keep) {
     const HistoryRecorder recorder = HistoryRecorder::begin(folder, frame, QByteArray(), portName, when, keep);
     const HistoryEntry &entry = recorder.entry();
-    trimHistory(folder, keep, entry.stem);
+    trimHistory(folder, keep, QStringList{entry.stem});
     const QString settingsPath = QFileInfo(entry.beforePath).dir().filePath(entry.stem + QStringLiteral(".dan"));
     return {entry.beforePath, QFileInfo::exists(settingsPath) ? settingsPath : QString()};
 }

@@ -1,5 +1,7 @@
 #include "files/ProgrammingHistory.h"
 
+#include "files/ShownPath.h"
+
 #include "core/ConversionError.h"
 #include "core/FrameLayout.h"
 #include "core/ParameterFrame.h"
@@ -307,9 +309,7 @@ QString folderProblemOf(const QString &folder, bool &missing) {
 
 } // namespace
 
-QString shownHistoryText(const QString &text) {
-    return QDir::toNativeSeparators(QString::fromStdString(shownText(text.toStdString())));
-}
+QString shownHistoryText(const QString &text) { return shownPath(text); }
 
 namespace {
 
@@ -374,6 +374,13 @@ bool mayHaveChangedModule(const WriteEnd &end) {
 }
 
 HistoryError::HistoryError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
+
+std::optional<HistoryEntry> historyEntryOfFile(const QString &path) {
+    const QFileInfo info(path);
+    for (HistoryEntry &entry : readHistory(info.absolutePath()).entries)
+        if (entry.stem == info.completeBaseName()) return std::move(entry);
+    return std::nullopt;
+}
 
 HistoryListing readHistory(const QString &folder) {
     HistoryListing listing;
@@ -507,10 +514,13 @@ void HistoryRecorder::finish(const WriteEnd &end) {
     writeWhole(path, (writeEndRecordText(end) + QLatin1Char('\n')).toUtf8());
     entry_.end = end;
     entry_.finished = true;
-    trimHistory(folder, keep_, entry_.stem);
+    // The entry a restore brought back stays too: the restore's marker names
+    // it. Entries named later than this one are out of order (a clock set
+    // back since, entries copied in): they go first.
+    trimHistory(folder, keep_, QStringList{entry_.stem, entry_.restoredStem}, entry_.when);
 }
 
-void trimHistory(const QString &folder, int keep, const QString &keptStem, const QDateTime &now) {
+void trimHistory(const QString &folder, int keep, const QStringList &keptStems, const QDateTime &now) {
     const FolderScan scan = scanFolder(folder);
     if (!scan.error.isEmpty()) return;
     QDir dir(folder);
@@ -520,11 +530,14 @@ void trimHistory(const QString &folder, int keep, const QString &keptStem, const
     // The newest entry of each port, whatever its time.
     std::map<QString, const StemFiles *> newestOfPort;
     for (const StemFiles *entry : entries) newestOfPort[entry->port] = entry; // oldest first: the last one stays
+    // Entries dated after the computer's clock go first: on a clock set back,
+    // the writes made since then stay, however early they are named.
+    std::stable_partition(entries.begin(), entries.end(), [&](const StemFiles *e) { return e->when > now; });
     const std::size_t kept = std::size_t(std::max(keep, 1));
     int trimmed = 0;
     for (std::size_t i = 0; i + kept < entries.size() && trimmed < kMostEntriesTrimmedAtOnce; ++i) {
         const StemFiles &entry = *entries[i];
-        if (entry.name == keptStem || newestOfPort[entry.port] == &entry) continue;
+        if (keptStems.contains(entry.name) || newestOfPort[entry.port] == &entry) continue;
         ++trimmed;
         // The ".frame" last: an entry cut short by a failure here is still one.
         for (const QString &suffix : {kRestoreSuffix, kEndSuffix, kWrittenSuffix, kSettingsSuffix, kBeforeSuffix})

@@ -105,6 +105,10 @@ struct HistoryListing {
 // The entries in `folder`.
 HistoryListing readHistory(const QString &folder);
 
+// The history entry that the file `path` (its ".frame", ".zapis", …) belongs
+// to, looked up in the file's folder; nothing when it is no entry's file.
+std::optional<HistoryEntry> historyEntryOfFile(const QString &path);
+
 // One entry as a list shows it: its frames, those that are whole, and what
 // is wrong with it.
 struct HistoryRow {
@@ -174,12 +178,12 @@ private:
 };
 
 // Deletes the files of the oldest entries past the newest `keep` (at least
-// one; at most kMostEntriesTrimmedAtOnce of them), except the entry
-// `keptStem` and the newest entry of each port, and
+// one; at most kMostEntriesTrimmedAtOnce of them), entries dated after `now`
+// (the entry just written's time, when a write trims) first, except the entries `keptStems` and the newest entry of each port, and
 // the program's own hidden temporaries older than kAbandonedTemporaryAge at
 // `now`. Only regular files named as an entry's are deleted; what cannot be
 // deleted stays silently.
-void trimHistory(const QString &folder, int keep, const QString &keptStem,
+void trimHistory(const QString &folder, int keep, const QStringList &keptStems,
                  const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace zb40

@@ -83,14 +83,13 @@ TEST(HistoryFolderKeepingTest, AClockYearsBehindTheEntriesNeverCostsTheNewEntry)
     for (const char *suffix : {".frame", ".dan", ".zapis", ".wynik"})
         EXPECT_TRUE(QFile::exists(f + '/' + stem + suffix)) << suffix;
     EXPECT_EQ(zb40test::readAll(f + '/' + stem + ".zapis"), writtenFrame());
-    // The newest three by name stay, and the new entry with them.
-    EXPECT_EQ(stemsOf(readHistory(f)), (QStringList{"2031-12-16_101507_COM1", "2031-12-16_101506_COM2",
-                                                    "2031-12-16_101505_COM1", "2026-12-16_101502_COM1"}));
-    // A second write on a wrong clock: the newest entry is kept again, and the first write's goes only
-    // as the oldest past the three.
+    // The entries dated after the clock go first, the newest of each port excepted; the new entry stays.
+    EXPECT_EQ(stemsOf(readHistory(f)),
+              (QStringList{"2031-12-16_101507_COM1", "2031-12-16_101506_COM2", "2026-12-16_101502_COM1"}));
+    // A second write on the wrong clock: the first write's entry stays beside it.
     const QString second = writeEntry(f, kNow.addSecs(60), "COM2", 3);
-    EXPECT_EQ(stemsOf(readHistory(f)), (QStringList{"2031-12-16_101507_COM1", "2031-12-16_101506_COM2",
-                                                    "2031-12-16_101505_COM1", second}));
+    EXPECT_EQ(stemsOf(readHistory(f)), (QStringList{"2031-12-16_101507_COM1", "2031-12-16_101506_COM2", second,
+                                                    "2026-12-16_101502_COM1"}));
 }
 
 TEST(HistoryFolderKeepingTest, TheNewestEntryOfEachPortStaysPastTheLimit) {
@@ -124,9 +123,9 @@ TEST(HistoryFolderKeepingTest, AnAbandonedTemporaryGoesOnlyOnceItIsOld) {
     for (const QString &name : ours + notOurs) put(f + '/' + name, "x");
     const QDateTime written = QFileInfo(f + '/' + ours.front()).lastModified();
 
-    trimHistory(f, 200, QString(), written.addSecs(kAbandonedTemporaryAge - 60)); // a write may be under way
+    trimHistory(f, 200, QStringList(), written.addSecs(kAbandonedTemporaryAge - 60)); // a write may be under way
     for (const QString &name : ours + notOurs) EXPECT_TRUE(QFile::exists(f + '/' + name)) << name.toStdString();
-    trimHistory(f, 200, QString(), written.addSecs(kAbandonedTemporaryAge + 60));
+    trimHistory(f, 200, QStringList(), written.addSecs(kAbandonedTemporaryAge + 60));
     for (const QString &name : ours) EXPECT_FALSE(QFile::exists(f + '/' + name)) << name.toStdString();
     for (const QString &name : notOurs) EXPECT_TRUE(QFile::exists(f + '/' + name)) << name.toStdString();
     // Never reported meanwhile.

@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (newest.empty() || order > entries[newest]) newest = stem;
 
     const int keep = 1 + int(in.byte() % 4);
-    trimHistory(qFolder, keep, QString(), QDateTime::currentDateTime());
+    trimHistory(qFolder, keep, QStringList(), QDateTime::currentDateTime());
 
     for (const auto &[item, bytes] : files) {
         std::smatch m;
