@@ -10,7 +10,10 @@
 #include "core/SettingsAfterRead.h"
 #include "files/ModuleBackups.h"
 #include "files/SettingsFile.h"
+#include "files/ShownPath.h"
 #include "link/TVaComm.h"
+
+#include <algorithm>
 
 #include <QDesktopServices>
 #include <QDir>
@@ -44,7 +47,7 @@ QLabel *labelFor(QWidget *buddy, const QString &text) {
     return label;
 }
 
-QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+QString shown(const QString &path) { return shownPath(path); }
 
 std::optional<ModuleSettings> settingsOf(const QByteArray &frame) {
     try {
@@ -377,30 +380,25 @@ void HistoryDialog::PrzywrocClick() {
             disconnect(progress);
             disconnect(status);
         });
+        // The list is read again even when the restore ends in an error of
+        // the application: its entry may be there, and no stale status stays.
+        const auto listAgain = qScopeGuard([&] {
+            reload(result.entryStem.isEmpty() ? entry.stem : result.entryStem);
+        });
         result = window_->restoreFromHistory(entry, this);
     }
-    // The list is read again: the restore's own entry is chosen.
+    // The restore's own entry is chosen now.
     const QString outcome = restoreOutcomeText(result, entryName);
-    model_.load(moduleBackupFolder());
-    model_.openOn(QString(), result.entryStem.isEmpty() ? entry.stem : result.entryStem);
-    {
-        const QSignalBlocker quiet(Filtr);
-        Filtr->clear();
-    }
-    {
-        const QSignalBlocker quiet(StanPo);
-        StanPo->setChecked(true);
-    }
-    fillList();
-    showFilter();
-    if (outcome.isEmpty()) {
-        GroupPrzywracanie->hide();
-        return;
-    }
+    if (outcome.isEmpty()) return;
     GroupPrzywracanie->show();
-    // A verified restore shows a full bar; otherwise where the write stopped.
-    const bool verified = result.kind == TForm1::RestoreResult::Written && result.end.kind == WriteEnd::Verified;
-    PostepPrzywracania->setValue(verified ? PostepPrzywracania->maximum() : window_->Postep->value());
+    // A verified restore shows a full bar; a write that stopped at a character, where it stopped.
+    const WriteEnd &end = result.end;
+    const bool written = result.kind == TForm1::RestoreResult::Written;
+    int bar = PostepPrzywracania->minimum();
+    if (written && end.kind == WriteEnd::Verified) bar = PostepPrzywracania->maximum();
+    if (written && (end.kind == WriteEnd::CharacterTimedOut || end.kind == WriteEnd::Stopped))
+        bar = std::clamp(end.position, PostepPrzywracania->minimum(), PostepPrzywracania->maximum());
+    PostepPrzywracania->setValue(bar);
     Przywracanie->setText(outcome);
 }
 

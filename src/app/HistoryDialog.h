@@ -61,7 +61,6 @@ public:
     const HistoryEntry *chosenEntry() const;
     // Chooses the entry of `stem` (false when the list shows none).
     bool choose(const QString &stem);
-    const HistoryModel &model() const { return model_; }
 
     // The reactions of the buttons. "Zapisz jako…" asks for the file in a
     // dialog and then saves through saveAs().

@@ -52,14 +52,14 @@ void showEntrySheet(QDialog *dialog, const HistoryEntry *entry, const QString &f
 
 } // namespace
 
-QPushButton *addHistorySheetButton(QDialog *dialog, QBoxLayout *buttons, QWidget *after,
+QPushButton *addHistorySheetButton(QDialog *dialog, QBoxLayout *buttons, QWidget *tabAfter,
                                    const std::function<const HistoryEntry *()> &chosen, const QString &folder) {
     auto *b = new QPushButton(QStringLiteral("&") + kSheetButtonCaption, dialog);
     b->setObjectName(QStringLiteral("ButtonKarta"));
     b->setAutoDefault(false);
     b->setToolTip(QStringLiteral("Karta ustawień zapisanych tym programowaniem: do druku albo jako PDF"));
-    buttons->insertWidget(buttons->indexOf(after) + 1, b);
-    QWidget::setTabOrder(after, b);
+    buttons->insertWidget(0, b); // first in the row of the dialog's buttons
+    QWidget::setTabOrder(tabAfter, b);
     QObject::connect(b, &QPushButton::clicked, dialog,
                      guarded([dialog, chosen, folder] { showEntrySheet(dialog, chosen(), folder); }));
     return b;

@@ -35,9 +35,10 @@ SettingsSheet windowSheet(const TForm1 &window, bool showPins);
 void previewSheet(QWidget *parent, const QString &folder, const std::function<SettingsSheet(bool)> &build,
                   bool offerPins);
 
-// The history dialog's "Karta ustawień…", put into `buttons` after `after`
-// (in the tab order too); `chosen` gives the entry chosen in the list.
-QPushButton *addHistorySheetButton(QDialog *dialog, QBoxLayout *buttons, QWidget *after,
+// The history dialog's "Karta ustawień…", put first into the row `buttons`
+// and after `tabAfter` in the tab order; `chosen` gives the entry chosen in
+// the list.
+QPushButton *addHistorySheetButton(QDialog *dialog, QBoxLayout *buttons, QWidget *tabAfter,
                                    const std::function<const HistoryEntry *()> &chosen, const QString &folder);
 
 // The guide's window (one, non-modal), shown and raised.

@@ -12,6 +12,7 @@
 #include "files/ProgrammingHistory.h"
 #include "files/RegularFile.h"
 #include "files/SettingsFile.h"
+#include "files/ShownPath.h"
 #include "files/WholeFile.h"
 #include "core/ConversionError.h"
 #include "core/Cp1250.h"
@@ -48,7 +49,7 @@ unsigned portOf(const Command &c, const CommandArguments &args) {
 
 QString pinOf(const Command &c, const CommandArguments &args) { return modulePinOf(nameOf(c), args); }
 
-QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+QString shown(const QString &path) { return shownPath(path); }
 
 // A message that goes on after a colon in another one.
 QString afterColon(const QString &message) {
@@ -99,18 +100,17 @@ std::optional<HistoryRecorder> beginHistory(const QByteArray &before, const QByt
 
 // The history entry whose state before is the file `path`, when it is one.
 std::optional<HistoryEntry> historyEntryOf(const QString &path) {
-    const QFileInfo info(path);
-    if (info.suffix() != QStringLiteral("frame")) return std::nullopt;
-    const QString wanted = info.absoluteFilePath();
-    for (HistoryEntry &entry : readHistory(info.absolutePath()).entries)
-        if (QFileInfo(entry.beforePath).absoluteFilePath() == wanted) return std::move(entry);
-    return std::nullopt;
+    if (QFileInfo(path).suffix().compare(QLatin1String("frame"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    return historyEntryOfFile(path);
 }
 
 // The command that brings back the module's memory before the write.
 QString undoCommand(const std::optional<HistoryRecorder> &entry, unsigned port) {
     if (!entry) return {};
-    return QStringLiteral("zb40ctl restore %1 -p %2").arg(shown(entry->entry().beforePath)).arg(port);
+    QString path = shown(entry->entry().beforePath);
+    // A path with blanks (a Windows profile, "Program Files") is quoted, so the line can be pasted as it is.
+    if (path.contains(QLatin1Char(' '))) path = QLatin1Char('"') + path + QLatin1Char('"');
+    return QStringLiteral("zb40ctl restore %1 -p %2").arg(path).arg(port);
 }
 
 // Where the state before the programming is, as the last lines of a message:
@@ -475,13 +475,8 @@ int runRestore(const Command &self, const QStringList &arguments, Console &conso
     if (!differences.empty() && !args.isSet(force)) {
         QString text = QStringLiteral("Moduł na porcie %1 ma inne numery niż wpis %2:\n")
                            .arg(session.portName(), shown(path));
-        for (const SiteNumberDifference &d : differences) {
-            text += QStringLiteral("  %1: w module %2, we wpisie %3\n")
-                        .arg(QString::fromStdString(d.label), QString::fromStdString(d.module),
-                             QString::fromStdString(d.before));
-            if (!d.written.empty() && d.written != d.before)
-                text += QStringLiteral("    (po programowaniu z tego wpisu: %1)\n").arg(QString::fromStdString(d.written));
-        }
+        for (const SiteNumberDifference &d : differences)
+            text += QStringLiteral("  %1\n").arg(QString::fromStdString(describeDifference(d)));
         text += QStringLiteral("To może być moduł innego obiektu; do modułu nic nie wysłano.\n"
                                "Aby mimo to przywrócić ten stan, dodaj --force.");
         throw CommandError(kFileError, text);

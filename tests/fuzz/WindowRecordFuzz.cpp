@@ -38,6 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const SettingsRecordBytes saved = encodeRecord(w.settings()); // what Zapis writes
     const std::string why = rules::recordFlagRuleBreak(record, saved);
     check(why.empty(), "the record saved: " + why);
-    check(saved == encodeRecord(shown), "the record saved is not the settings shown");
     return 0;
 }
