@@ -9,6 +9,7 @@
 #include "core/ParameterFrame.h"
 #include "core/SettingsAfterRead.h"
 #include "files/ModuleBackups.h"
+#include "files/HistoryModel.h"
 #include "files/ProgrammingHistory.h"
 
 #include <QDir>
@@ -48,22 +49,10 @@ struct ListedEntry {
     QString mainPhone;     // "Główny tel. progr." (MaskEdit2)
 };
 
-std::optional<ModuleSettings> settingsOf(const std::optional<QByteArray> &frame) {
-    if (!frame) return std::nullopt;
-    try {
-        return settingsAfterRead(decodeFrame(frame->toStdString()));
-    } catch (const ConversionError &) {
-        return std::nullopt; // a module memory that does not decode shows no numbers
-    }
-}
-
+// The numbers as the dialog's list shows them.
 ListedEntry listed(const HistoryRow &row) {
-    ListedEntry listed{&row, {}, {}};
-    if (const auto settings = settingsOf(row.numbersFrame())) {
-        listed.customerPhone = shownHistoryText(QString::fromStdString(settings->MaskEditKlient));
-        listed.mainPhone = shownHistoryText(QString::fromStdString(settings->MaskEdit2));
-    }
-    return listed;
+    const QStringList phones = HistoryModel::listedPhones(row.written, row.before);
+    return {&row, phones.at(0), phones.at(1)};
 }
 
 QString timeText(const HistoryEntry &e) { return e.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
@@ -111,26 +100,22 @@ QString longList(const std::vector<ListedEntry> &rows) {
         if (!text.isEmpty()) text += QLatin1Char('\n');
         text += QStringLiteral("%1  %2  %3\n").arg(timeText(e), e.port, writeEndText(e.end));
         if (!e.restoredStem.isEmpty())
-            text += QStringLiteral("  Przywrócenie stanu sprzed programowania z wpisu %1\n").arg(shownHistoryText(e.restoredStem));
+            text += QStringLiteral("  Przywrócenie stanu sprzed programowania z wpisu %1\n")
+                        .arg(HistoryModel::entryNameOfStem(e.restoredStem));
         if (!r.customerPhone.isEmpty()) text += QStringLiteral("  Tel. klienta: %1\n").arg(r.customerPhone);
         if (!r.mainPhone.isEmpty()) text += QStringLiteral("  Główny tel. progr.: %1\n").arg(r.mainPhone);
         text += QStringLiteral("  Stan sprzed programowania:\n    %1\n").arg(shownHistoryText(e.beforePath));
         if (!e.writtenPath.isEmpty())
             text += QStringLiteral("  Stan po programowaniu (wysłany do modułu):\n    %1\n").arg(shownHistoryText(e.writtenPath));
         for (const QString &problem : row.problems) text += QStringLiteral("  Problem: %1\n").arg(problem);
-        const auto before = settingsOf(row.before);
-        const auto written = settingsOf(row.written);
-        if (!before || !written) continue;
+        if (!row.before || !row.written) continue;
         const ChangeViewHeading heading = changeViewHeading(e.end);
         text += QStringLiteral("  %1\n").arg(QString::fromStdString(heading.title));
         if (!heading.caution.empty()) text += QStringLiteral("  %1\n").arg(QString::fromStdString(heading.caution));
         if (!heading.listsChanges) continue;
-        const QStringList changes = settingsDifferences(*before, *written);
-        for (const QString &change : changes) text += QStringLiteral("    %1\n").arg(change);
-        if (changes.isEmpty())
-            text += *row.before == *row.written
-                        ? QStringLiteral("    (stan po programowaniu nie różni się od stanu sprzed programowania)\n")
-                        : QStringLiteral("    (tylko dane modułu, których okno nie pokazuje)\n");
+        // The same lines as the dialog's.
+        for (const QString &change : HistoryModel::changesMade(*row.before, *row.written))
+            text += QStringLiteral("    %1\n").arg(change);
     }
     return text;
 }

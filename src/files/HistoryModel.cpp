@@ -173,26 +173,29 @@ bool HistoryModel::chosenFrameIsSettings() const {
 QStringList HistoryModel::changeLines() const {
     const Row *row = chosen();
     if (!row) return {};
-    QStringList lines = row->problems;
-    if (!lines.isEmpty() || !row->before || !row->written) return lines;
+    if (!row->problems.isEmpty() || !row->before || !row->written) return row->problems;
+    return changesMade(*row->before, *row->written);
+}
+
+QStringList HistoryModel::changesMade(const QByteArray &beforeFrame, const QByteArray &writtenFrame) {
+    QStringList lines;
     QString whyBefore, whyWritten;
-    const auto before = settingsOf(*row->before, &whyBefore);
-    const auto written = settingsOf(*row->written, &whyWritten);
+    const auto before = settingsOf(beforeFrame, &whyBefore);
+    const auto written = settingsOf(writtenFrame, &whyWritten);
     if (!before) lines << QStringLiteral("Stanu sprzed programowania nie da się odczytać jako ustawień: %1.").arg(whyBefore);
     if (!written) lines << QStringLiteral("Stanu po programowaniu nie da się odczytać jako ustawień: %1.").arg(whyWritten);
     if (!before || !written) return lines;
     for (const std::string &line : settingsDifferences(*before, *written)) lines << fromUtf8(line);
     // What the window's settings do not show: a PIN change requested.
-    const QByteArray state = row->written->mid(qsizetype(frame::kState.offset()), 2);
+    const QByteArray state = writtenFrame.mid(qsizetype(frame::kState.offset()), 2);
     const bool pinRequestWritten =
         state.toStdString() == frame::kStatePinChange &&
-        (row->before->mid(qsizetype(frame::kState.offset()), 2) != state ||
-         row->before->mid(qsizetype(frame::kOperPIN.offset()), 8) !=
-             row->written->mid(qsizetype(frame::kOperPIN.offset()), 8));
+        (beforeFrame.mid(qsizetype(frame::kState.offset()), 2) != state ||
+         beforeFrame.mid(qsizetype(frame::kOperPIN.offset()), 8) != writtenFrame.mid(qsizetype(frame::kOperPIN.offset()), 8));
     if (pinRequestWritten)
         lines << QStringLiteral("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z %1 na %2")
-                     .arg(field(*row->written, frame::kOperPIN), field(*row->written, frame::kNewPIN));
-    if (*row->before == *row->written) lines = QStringList{kNothingChanged};
+                     .arg(field(writtenFrame, frame::kOperPIN), field(writtenFrame, frame::kNewPIN));
+    if (beforeFrame == writtenFrame) lines = QStringList{kNothingChanged};
     else if (lines.isEmpty()) lines << QStringLiteral("Programowanie zmieniło tylko dane modułu, których okno nie pokazuje.");
     return lines;
 }

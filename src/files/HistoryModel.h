@@ -72,6 +72,9 @@ public:
     // What the chosen entry's write changed, in the window's terms, or why
     // that cannot be shown; empty when nothing is chosen.
     QStringList changeLines() const;
+    // What a write from `before` to `written` changed, in the window's terms
+    // (a PIN change requested included), or why that cannot be shown.
+    static QStringList changesMade(const QByteArray &before, const QByteArray &written);
 
     // The numbers the list shows for an entry ("Tel. klienta", "Główny tel.
     // progr."): those of the frame written, else of the frame before; two
