@@ -201,6 +201,7 @@ void TForm1::applyFrameReading(const FrameReading &reading) {
     s.RadioIDEA = reading.network == Network::Idea;
     s.RadioERA = reading.network == Network::Era;
     applySettings(s, SettingsScope::ModuleFrame);
+    shownModuleVersion_ = reading.version;
     setStatusText(3, fromUtf8(versionStatusText(reading)));
 }
 

@@ -101,6 +101,9 @@ public:
     // accepts: its settings laid into the controls (a module read's scope),
     // then the version and network in status panel 3.
     void applyFrameReading(const FrameReading &reading);
+    // The module software version of the settings the window shows: that of
+    // the last frame laid in; empty once settings came from anywhere else.
+    const std::string &shownModuleVersion() const { return shownModuleVersion_; }
     // The frame "Programuj" writes: `frameRead` with the window's settings laid
     // over it; nothing when the settings cannot be encoded.
     std::optional<std::string> frameToProgram(const std::string &frameRead) const;
@@ -334,6 +337,7 @@ private:
     // set of problems (so once per run while the file stays as it is).
     void reportPortMapProblems();
     QStringList portMapProblemsShown_;
+    std::string shownModuleVersion_;
 };
 
 } // namespace zb40

@@ -51,6 +51,7 @@ ModuleSettings TForm1::settings() const {
 }
 
 void TForm1::applySettings(const ModuleSettings &s, SettingsScope scope) {
+    shownModuleVersion_.clear(); // a frame's reading sets it again after this
     const bool everything = scope == SettingsScope::Everything;
     // The texts, lists and check boxes that no reaction depends on.
     const auto plain = [&](const auto &table) {

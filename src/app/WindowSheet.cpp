@@ -15,7 +15,6 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QPushButton>
-#include <QRegularExpression>
 
 namespace zb40 {
 
@@ -42,20 +41,13 @@ QPushButton *captionRowButton(QGroupBox *group, const QString &caption, const ch
     return b;
 }
 
-// The module's software version that status panel 3 shows after a read.
-std::string shownVersion(const TForm1 &window) {
-    static const QRegularExpression version(QStringLiteral("^\\s*Wersja: (\\S+)"));
-    const QRegularExpressionMatch m = version.match(window.statusText(3));
-    return m.hasMatch() ? m.captured(1).toStdString() : std::string();
-}
-
 } // namespace
 
 SettingsSheet windowSheet(const TForm1 &window, bool showPins) {
     const ModuleSettings s = window.settings();
     SheetRequest request;
     request.origin = windowOrigin().toStdString();
-    request.moduleVersion = shownVersion(window);
+    request.moduleVersion = window.shownModuleVersion();
     request.printedAt = sheetTimestamp().toStdString();
     request.pins = SheetPins{s.OldPIN, s.CheckBox1, s.OperPIN, s.NewPIN};
     request.showPins = showPins;

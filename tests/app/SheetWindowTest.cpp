@@ -7,6 +7,8 @@
 #include "app/fields/MaskedEdit.h"
 #include "files/ModuleBackups.h"
 #include "files/ProgrammingHistory.h"
+#include "core/ParameterFrame.h"
+#include "core/SettingsSheet.h"
 
 #include "CanonicalFrame.h"
 #include "PdfText.h"
@@ -168,6 +170,22 @@ TEST_F(SheetWindowTest, TheHistorysSheetNamesItsEntry) {
     EXPECT_EQ(lines.value(3), "Wersja oprogramowania modułu: 25");
     EXPECT_TRUE(lines.contains("PIN 1: ••••"));
     EXPECT_TRUE(lines.contains("Sieć: IDEA"));
+}
+
+// The module version on the window's sheet belongs to the settings shown:
+// a read's, and none once a file is loaded over them.
+TEST_F(SheetWindowTest, TheWindowsSheetGivesTheVersionOfTheModuleWhoseSettingsItShows) {
+    const auto versionLine = [&] {
+        for (const SheetLine &line : windowSheet(*w, false).header)
+            if (line.label == kSheetModuleVersion) return line.value;
+        return std::string("(none)");
+    };
+    std::string frame = testing_support::canonicalFrame();
+    frame.replace(7, 2, "31"); // positions 8-9: version 31
+    w->applyFrameReading(decodeFrame(frame));
+    EXPECT_EQ(versionLine(), "31");
+    w->applySettings(ModuleSettings{}, SettingsScope::FileRecord); // as "Załaduj" lays a file in
+    EXPECT_EQ(versionLine(), "(none)");
 }
 
 TEST_F(SheetWindowTest, F1OpensTheGuideWithItsPictures) {
