@@ -188,6 +188,17 @@ TEST_F(SheetCommandTest, ASourceThatCannotBeReadGetsShowsMessage) {
     EXPECT_EQ(sheet.exit, 3);
     EXPECT_EQ(sheet.exit, show.exit);
     EXPECT_EQ(sheet.err, show.err);
+    EXPECT_TRUE(sheet.err.startsWith("zb40ctl: Nie można odczytać pliku " + missing + ": ")) << sheet.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    // A frame file cut short: refused before anything is drawn, in show's words.
+    const QString cut = write("wpis.frame", QByteArray::fromStdString(zb40::testing_support::canonicalFrame()).left(22));
+    const Outcome short_ = run({"sheet", cut, "-o", pdf});
+    EXPECT_EQ(short_.exit, 3);
+    EXPECT_EQ(short_.err, QString::fromUtf8("zb40ctl: Pliku %1 nie da się pokazać jako ustawień modułu ZB40: ma 22 znaki "
+                                            "zamiast 261.\nPokazać można plik .frame albo .zapis z historii "
+                                            "programowania.\n")
+                              .arg(cut));
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
