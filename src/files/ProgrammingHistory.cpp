@@ -415,8 +415,12 @@ HistoryListing readHistory(const QString &folder) {
             entry.endProblem = endProblems.value(0);
             listing.problems << endProblems;
         }
-        if (stem->has(kRestoreSuffix))
-            entry.restoredStem = readRestoredStem(dir.filePath(stem->name + kRestoreSuffix), listing.problems);
+        if (stem->has(kRestoreSuffix)) {
+            QStringList restoreProblems;
+            entry.restoredStem = readRestoredStem(dir.filePath(stem->name + kRestoreSuffix), restoreProblems);
+            entry.restoreProblem = restoreProblems.value(0);
+            listing.problems << restoreProblems;
+        }
         listing.entries.push_back(std::move(entry));
     }
     listing.notes = notes.messages(kOtherNotes);
@@ -437,7 +441,8 @@ HistoryReport readHistoryReport(const QString &folder) {
     };
     for (HistoryEntry &entry : listing.entries) {
         HistoryRow row{std::move(entry), std::nullopt, std::nullopt, {}};
-        if (!row.entry.endProblem.isEmpty()) row.problems << row.entry.endProblem;
+        for (const QString &problem : {row.entry.endProblem, row.entry.restoreProblem})
+            if (!problem.isEmpty()) row.problems << problem;
         try {
             row.before = frameBefore(row.entry);
         } catch (const HistoryError &e) {

@@ -82,6 +82,7 @@ struct HistoryEntry {
     QString writtenPath; // <stem>.zapis; empty when the entry has none
     bool finished = false; // it has its <stem>.wynik
     QString endProblem;    // its <stem>.wynik names no outcome (or cannot be read): the message
+    QString restoreProblem; // its <stem>.przywraca names no entry (or cannot be read): the message
     WriteEnd end;
     QString restoredStem; // a restore: the entry whose state before it wrote back; empty for a programming
 };

@@ -329,6 +329,8 @@ TEST(ProgrammingHistoryTest, ARestoreIsMarkedWithTheEntryItRestoredAndOldEntries
         expectedProblems << QString::fromUtf8("Plik %1 nie wskazuje wpisu historii programowania")
                                 .arg(QDir::toNativeSeparators(f + "/" + stem + ".przywraca"));
     EXPECT_EQ(listing.problems, expectedProblems);
+    // The dialog and zb40ctl history report them too.
+    EXPECT_EQ(readHistoryReport(f).problems, expectedProblems);
 }
 
 TEST(ProgrammingHistoryTest, ANewEntryNeverTakesANameAnyOfItsFilesHas) {
