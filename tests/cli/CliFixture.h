@@ -4,6 +4,7 @@
 // and settings records laid out byte by byte.
 #include "SimulatorProcess.h"
 
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +105,14 @@ protected:
     }
 
     Outcome run(const QStringList &arguments, const QString &portDir = {}, bool asAnotherUser = false) {
+        return runGiving(arguments, std::nullopt, portDir, asAnotherUser);
+    }
+
+    // zb40ctl with `input` on its standard input.
+    Outcome runWithInput(const QStringList &arguments, const QByteArray &input) { return runGiving(arguments, input); }
+
+    Outcome runGiving(const QStringList &arguments, const std::optional<QByteArray> &input, const QString &portDir = {},
+                      bool asAnotherUser = false) {
         QProcess process;
         process.setProcessEnvironment(environment(portDir));
         if (asAnotherUser)
@@ -111,6 +120,14 @@ protected:
                 if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
             });
         process.start(QStringLiteral(ZB40CTL_EXECUTABLE), arguments);
+        if (input) {
+            if (!process.waitForStarted(30000)) {
+                ADD_FAILURE() << "zb40ctl did not start";
+                return {};
+            }
+            process.write(*input);
+            process.closeWriteChannel();
+        }
         Outcome o;
         if (!process.waitForFinished(60000)) { // a silent module is given up after about 21 s
             ADD_FAILURE() << "zb40ctl did not end";

@@ -8,27 +8,6 @@ namespace {
 
 class SettingsEditTest : public CliTest {
 protected:
-    Outcome runWithInput(const QStringList &arguments, const QByteArray &input) {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(QStringLiteral(ZB40CTL_EXECUTABLE), arguments);
-        if (!process.waitForStarted(30000)) {
-            ADD_FAILURE() << "zb40ctl did not start";
-            return {};
-        }
-        process.write(input);
-        process.closeWriteChannel();
-        Outcome o;
-        if (!process.waitForFinished(60000)) {
-            ADD_FAILURE() << "zb40ctl did not end";
-            return o;
-        }
-        o.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        o.out = QString::fromUtf8(process.readAllStandardOutput());
-        o.err = QString::fromUtf8(process.readAllStandardError());
-        return o;
-    }
-
     QByteArray read(const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
