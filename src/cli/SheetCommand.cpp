@@ -5,6 +5,7 @@
 #include "cli/ModuleSession.h"
 #include "cli/SettingsSource.h"
 #include "core/ParameterFrame.h"
+#include "core/PolishPlural.h"
 #include "core/SettingsAfterRead.h"
 #include "files/ModuleBackups.h"
 #include "files/ProgrammingHistory.h"
@@ -49,6 +50,36 @@ SheetSettings sheetSettings(const SettingsSource &source, Console &console, cons
     return {settings, frameSheetRequest(frame, frameFileOrigin(source.path), withPins)};
 }
 
+// The site's data for the monitoring station, one option each.
+struct SiteOption {
+    const char *name;
+    std::string SheetSite::*field;
+};
+constexpr SiteOption kSiteOptions[] = {
+    {"site", &SheetSite::site},
+    {"address", &SheetSite::address},
+    {"sim", &SheetSite::simNumber},
+    {"subscriber", &SheetSite::subscriber},
+    {"installer", &SheetSite::installer},
+};
+
+// The options' texts, without the blanks around them; a text too long for
+// the sheet's line is refused before anything is read or written.
+SheetSite siteOf(const CommandArguments &args, const QString &command) {
+    SheetSite site;
+    for (const SiteOption &option : kSiteOptions) {
+        const QString name = QLatin1String(option.name);
+        const QString text = args.value(name).trimmed();
+        const auto length = text.toUcs4().size();
+        if (std::size_t(length) > kSheetSiteMaxLength)
+            throw usageError(command, QStringLiteral("--%1: najwyżej %2, podano %3")
+                                          .arg(name, QString::fromStdString(countedNoun(qsizetype(kSheetSiteMaxLength), kCharacters)),
+                                               QString::number(length)));
+        site.*option.field = text.toStdString();
+    }
+    return site;
+}
+
 } // namespace
 
 bool commandNeedsFonts(int argc, char **argv) { return argc > 1 && std::strcmp(argv[1], "sheet") == 0; }
@@ -56,33 +87,48 @@ bool commandNeedsFonts(int argc, char **argv) { return argc > 1 && std::strcmp(a
 QString sheetHelp() {
     return QStringLiteral(
         "Użycie: zb40ctl sheet ŹRÓDŁO -o PLIK.pdf [--with-pins] [--pin PIN]\n"
+        "                      [--site TEKST] [--address TEKST] [--sim NUMER]\n"
+        "                      [--subscriber NUMER] [--installer TEKST]\n"
         "\n"
         "Zapisuje kartę ustawień modułu ZB40 (A4, PDF): ustawienia w grupach okna\n"
         "programu, z jego etykietami i jednostkami, kody zdarzeń jako tabelę dla\n"
-        "stacji monitorowania, miejsce na uwagi i podpisy. ŹRÓDŁO jak w „show”:\n"
-        "plik ustawień .dan, stan modułu .frame albo .zapis (wpis historii\n"
-        "programowania: karta podaje czas, port i wynik programowania) albo com:N.\n"
-        "Plik PDF powstaje w całości albo wcale; poprzedni zostaje, gdy zapis się\n"
-        "nie uda.\n"
+        "stacji monitorowania, dane obiektu dla stacji, miejsce na uwagi i podpisy.\n"
+        "ŹRÓDŁO jak w „show”: plik ustawień .dan, stan modułu .frame albo .zapis\n"
+        "(wpis historii programowania: karta podaje czas, port i wynik\n"
+        "programowania) albo com:N. Plik PDF powstaje w całości albo wcale;\n"
+        "poprzedni zostaje, gdy zapis się nie uda.\n"
         "\n"
         "Opcje:\n"
-        "  -o, --output PLIK  plik PDF karty\n"
-        "      --with-pins    drukuje kody PIN (bez tej opcji: ••••); plik .dan\n"
-        "                     nie zawiera kodów PIN\n"
-        "      --pin PIN      PIN modułu dla com:N (domyślnie 5826)\n"
-        "  -h, --help         ta pomoc\n");
+        "  -o, --output PLIK         plik PDF karty\n"
+        "      --with-pins           drukuje kody PIN (bez tej opcji: ••••); plik\n"
+        "                            .dan nie zawiera kodów PIN\n"
+        "      --pin PIN             PIN modułu dla com:N (domyślnie 5826)\n"
+        "  -h, --help                ta pomoc\n"
+        "\n"
+        "Dane obiektu dla stacji monitorowania, każde najwyżej 100 znaków; bez\n"
+        "opcji karta ma w tym miejscu linię do wpisania ręcznie:\n"
+        "      --site TEKST          obiekt\n"
+        "      --address TEKST       adres obiektu\n"
+        "      --sim NUMER           numer karty SIM modułu\n"
+        "      --subscriber NUMER    numer abonenta w stacji monitorowania\n"
+        "      --installer TEKST     firma instalatora\n");
 }
 
 int runSheet(const Command &sheet, const QStringList &arguments, Console &console) {
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("plik PDF"), QStringLiteral("PLIK"));
-    CommandArguments args(sheet, {output, QCommandLineOption(QStringLiteral("with-pins")), pinOption()});
+    QList<QCommandLineOption> options{output, QCommandLineOption(QStringLiteral("with-pins")), pinOption()};
+    for (const SiteOption &option : kSiteOptions)
+        options.append(QCommandLineOption(QLatin1String(option.name), QString(), QStringLiteral("TEKST")));
+    CommandArguments args(sheet, options);
     const QString name = QString::fromUtf8(sheet.name);
     if (!args.parse(arguments, console, 1, 1, QStringLiteral("podaj jedno źródło ustawień"))) return kSuccess;
     if (!args.isSet(QStringLiteral("output")))
         throw usageError(name, QStringLiteral("podaj plik PDF karty: -o PLIK.pdf"));
+    const SheetSite site = siteOf(args, name);
     const SettingsSource source = parseSettingsSource(name, args.positional().front());
-    const SheetSettings s = sheetSettings(source, console, modulePinOf(name, args), args.isSet(QStringLiteral("with-pins")));
+    SheetSettings s = sheetSettings(source, console, modulePinOf(name, args), args.isSet(QStringLiteral("with-pins")));
+    s.request.site = site;
     try {
         saveSheetPdf(settingsSheet(s.settings, s.request), args.value(QStringLiteral("output")));
     } catch (const SheetSaveError &e) {

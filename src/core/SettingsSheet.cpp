@@ -47,10 +47,19 @@ Grid gridFields() {
     return grid;
 }
 
+// A box that holds nothing: every input position blank.
+bool holdsNothing(TextTemplate textTemplate, std::string_view text) {
+    const std::string shown = shownText(textTemplate, text);
+    const std::string blank = shownText(textTemplate, "");
+    return shown == blank;
+}
+
 std::string cellValue(const ModuleSettings &s, const FieldDescription *f) {
     if (!f) return {};
-    if (const auto *text = std::get_if<std::string ModuleSettings::*>(&f->member))
+    if (const auto *text = std::get_if<std::string ModuleSettings::*>(&f->member)) {
+        if (holdsNothing(f->textTemplate, s.**text)) return std::string(kSheetNone);
         return shownText(f->textTemplate, s.**text);
+    }
     if (const auto *flag = std::get_if<bool ModuleSettings::*>(&f->member))
         return std::string(s.**flag ? kChecked : kUnchecked);
     return {};
@@ -101,7 +110,11 @@ SettingsSheet settingsSheet(const ModuleSettings &settings, const SheetRequest &
         if (p.field->cell.row >= 0) continue; // the event codes' table
         const std::string caption(groupCaption(p.field->group));
         if (sheet.sections.empty() || sheet.sections.back().caption != caption) sheet.sections.push_back({caption, {}});
-        sheet.sections.back().lines.push_back({p.label, p.value});
+        const bool emptyPhone = p.field->textTemplate == TextTemplate::Phone &&
+                                std::holds_alternative<std::string ModuleSettings::*>(p.field->member) &&
+                                holdsNothing(TextTemplate::Phone,
+                                             settings.*std::get<std::string ModuleSettings::*>(p.field->member));
+        sheet.sections.back().lines.push_back({p.label, emptyPhone ? std::string(kSheetNone) : p.value});
         // The PIN boxes follow the main programming phone in the window.
         if (p.field->name == "MaskEdit2" && request.pins) {
             for (SheetLine &line : pinLines(*request.pins, request.showPins))
@@ -110,8 +123,16 @@ SettingsSheet settingsSheet(const ModuleSettings &settings, const SheetRequest &
     }
 
     sheet.eventsCaption = std::string(groupCaption(SettingsGroup::EventCodes));
-    sheet.eventHeadings = {"Zdarzenie", "Kod", "Telefon główny", "Telefon klienta"};
+    // Where each code goes: the receiving numbers by the window's labels.
+    sheet.eventHeadings = {"Zdarzenie", "Kod", "Na tel. główny SMS", "Na tel. klienta"};
     sheet.events = eventRows(settings);
+    sheet.siteCaption = "Dane obiektu";
+    const SheetSite &site = request.site;
+    sheet.site = {{"Obiekt", site.site},
+                  {"Adres obiektu", site.address},
+                  {"Numer karty SIM modułu", site.simNumber},
+                  {"Numer abonenta w stacji monitorowania", site.subscriber},
+                  {"Firma instalatora", site.installer}};
     sheet.notesCaption = "Uwagi";
     sheet.signatures = {"Podpis instalatora", "Podpis klienta"};
     return sheet;

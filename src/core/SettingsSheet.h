@@ -6,6 +6,7 @@
 // for the monitoring station. UTF-8.
 #include "core/ModuleSettings.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,21 @@ struct SheetPins {
     std::string newPin;      // PIN 3, with a change only
 };
 
+// What a monitoring station files a site under. Each is text from outside the
+// program (the installer types it); an empty one is printed as a line to fill
+// in by hand.
+struct SheetSite {
+    std::string site;       // the site's name
+    std::string address;    // the site's address
+    std::string simNumber;  // the phone number of the module's SIM card
+    std::string subscriber; // the site's subscriber number at the station
+    std::string installer;  // the installer's firm
+};
+
+// The longest site text the sheet takes, in characters: a few lines of the
+// page's width at most, so that the station's page keeps its layout.
+inline constexpr std::size_t kSheetSiteMaxLength = 100;
+
 struct SheetRequest {
     std::string origin;                 // where the settings come from (a whole sentence's value)
     std::string outcome;                // a write's outcome, for settings from the history; else empty
@@ -52,6 +68,7 @@ struct SheetRequest {
     std::string printedAt;              // the date and time of printing
     std::optional<SheetPins> pins;
     bool showPins = false;              // print the PINs themselves instead of kHiddenPin
+    SheetSite site;
 };
 
 struct SettingsSheet {
@@ -61,6 +78,8 @@ struct SettingsSheet {
     std::string eventsCaption;           // the event codes' group
     std::vector<std::string> eventHeadings; // the table's column headings
     std::vector<SheetEvent> events;
+    std::string siteCaption;             // the station's data of the site
+    std::vector<SheetLine> site;         // a line with an empty value is filled in by hand
     std::string notesCaption;            // room for notes
     std::vector<std::string> signatures; // the installer's and the customer's
 };
@@ -70,6 +89,8 @@ inline constexpr std::string_view kSheetOrigin = "Źródło ustawień";
 inline constexpr std::string_view kSheetOutcome = "Wynik programowania";
 inline constexpr std::string_view kSheetModuleVersion = "Wersja oprogramowania modułu";
 inline constexpr std::string_view kSheetPrintedAt = "Data wydruku";
+// A phone number or an event code that holds nothing.
+inline constexpr std::string_view kSheetNone = "—";
 
 SettingsSheet settingsSheet(const ModuleSettings &settings, const SheetRequest &request);
 

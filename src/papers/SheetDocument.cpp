@@ -15,9 +15,14 @@ namespace {
 
 QString fromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-// Text from settings files and frames, safe for the page: control characters
-// become U+FFFD, markup characters are escaped.
-QString shown(const std::string &text) { return fromUtf8(shownText(text)).toHtmlEscaped(); }
+// Text from settings files, frames and the installer's options, safe for the
+// page: control characters, and the line and paragraph separators that would
+// start a line of their own, become U+FFFD; markup characters are escaped.
+QString shown(const std::string &text) {
+    QString t = fromUtf8(shownText(text));
+    t.replace(QChar(0x2028), QChar::ReplacementCharacter).replace(QChar(0x2029), QChar::ReplacementCharacter);
+    return t.toHtmlEscaped();
+}
 
 QString lineHtml(const SheetLine &line) {
     const bool colon = !line.label.empty() && line.label.back() == ':';
@@ -26,7 +31,15 @@ QString lineHtml(const SheetLine &line) {
 }
 
 // A line to write on by hand.
-QString blankLine() { return QStringLiteral("<p class=\"blank\">%1</p>\n").arg(QString(60, QLatin1Char('_'))); }
+QString blankLine() { return QStringLiteral("<p class=\"blank\">%1</p>\n").arg(QString(108, QLatin1Char('_'))); }
+
+// A line of the site's data: its value, or room to write it in by hand.
+QString siteLineHtml(const SheetLine &line) {
+    if (line.value.empty())
+        return QStringLiteral("<tr><td width=\"38%\" class=\"blank\">%1:</td><td class=\"blank\">%2</td></tr>\n")
+            .arg(shown(line.label), QString(40, QLatin1Char('_')));
+    return lineHtml(line);
+}
 
 } // namespace
 
@@ -37,8 +50,9 @@ QString sheetPageHtml(const SettingsSheet &sheet, int page) {
         "h2 { font-size: 11pt; margin-top: 8pt; margin-bottom: 2pt; }"
         "td { padding: 1pt 4pt; }"
         "th { text-align: left; padding: 2pt 6pt; background-color: #e6e6e6; }"
-        "table.events td { padding: 2pt 6pt; }"
+        "table.events td { padding: 4pt 6pt; }"
         "p.blank { margin-top: 14pt; }"
+        "td.blank { padding-top: 9pt; }"
         "</style></head><body>\n");
     if (page == 0) {
         html += QStringLiteral("<h1>%1</h1>\n<table width=\"100%\">\n").arg(shown(sheet.title));
@@ -54,8 +68,12 @@ QString sheetPageHtml(const SettingsSheet &sheet, int page) {
 
     // The monitoring station's page.
     html += QStringLiteral("<h2>%1</h2>\n").arg(shown(sheet.eventsCaption));
-    html += QStringLiteral("<table class=\"events\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>");
-    for (const std::string &heading : sheet.eventHeadings) html += QStringLiteral("<th>%1</th>").arg(shown(heading));
+    html += QStringLiteral("<table class=\"events\" width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"5\">\n<tr>");
+    // The event's name to the left, the code and the receivers centred as their cells.
+    for (std::size_t i = 0; i < sheet.eventHeadings.size(); ++i)
+        html += QStringLiteral("<th%1>%2</th>")
+                    .arg(i == 0 ? QStringLiteral(" width=\"40%\"") : QStringLiteral(" style=\"text-align: center\""),
+                         shown(sheet.eventHeadings[i]));
     html += QStringLiteral("</tr>\n");
     for (const SheetEvent &e : sheet.events)
         html += QStringLiteral("<tr><td>%1</td><td align=\"center\">%2</td><td align=\"center\">%3</td>"
@@ -64,9 +82,13 @@ QString sheetPageHtml(const SettingsSheet &sheet, int page) {
                          shown(e.mainPhone), shown(e.customerPhone));
     html += QStringLiteral("</table>\n");
 
-    html += QStringLiteral("<h2>%1:</h2>\n").arg(shown(sheet.notesCaption));
+    html += QStringLiteral("<p>&nbsp;</p><h2>%1</h2>\n<table width=\"100%\">\n").arg(shown(sheet.siteCaption));
+    for (const SheetLine &line : sheet.site) html += siteLineHtml(line);
+    html += QStringLiteral("</table>\n");
+
+    html += QStringLiteral("<p>&nbsp;</p><h2>%1:</h2>\n").arg(shown(sheet.notesCaption));
     for (int i = 0; i < 4; ++i) html += blankLine();
-    html += QStringLiteral("<table width=\"100%\" style=\"margin-top: 28pt\"><tr>");
+    html += QStringLiteral("<p>&nbsp;</p><table width=\"100%\"><tr>");
     for (const std::string &signature : sheet.signatures)
         html += QStringLiteral("<td width=\"50%\" align=\"center\">%1<br/>%2</td>")
                     .arg(QString(30, QLatin1Char('.')), shown(signature));
@@ -89,14 +111,22 @@ std::unique_ptr<QTextDocument> sheetPageDocument(const SettingsSheet &sheet, int
     return document;
 }
 
+QString sheetPageNumber(int page) { return QStringLiteral("Strona %1 z %2").arg(page + 1).arg(kSheetPages); }
+
 void paintSheet(const SettingsSheet &sheet, QPagedPaintDevice &device) {
     QPainter painter(&device);
+    const QRect paper(QPoint(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
     for (int page = 0; page < kSheetPages; ++page) {
         if (page > 0) device.newPage();
         const std::unique_ptr<QTextDocument> document = sheetPageDocument(sheet, page, device);
         document->drawContents(&painter);
+        // The page's number at its foot, in the sheet's own font.
+        painter.setFont(document->defaultFont());
+        painter.drawText(paper, Qt::AlignBottom | Qt::AlignRight, sheetPageNumber(page));
     }
 }
+
+QString sheetDate(const QDateTime &when) { return when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")); }
 
 QString sheetTimestamp() { return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")); }
 

@@ -2,13 +2,15 @@
 // The settings sheet laid out for A4 paper: a QTextDocument that prints on a
 // printer, shows in a print preview and writes a PDF alike. Page 1 holds the
 // header and the settings in the window's groups, page 2 the event codes'
-// table and the room for notes and signatures.
+// table, the site's data for the monitoring station and the room for notes and
+// signatures. Each page is numbered at its foot.
 #include "core/SettingsSheet.h"
 
 #include <QString>
 
 #include <memory>
 
+class QDateTime;
 class QTextDocument;
 class QPagedPaintDevice;
 
@@ -28,5 +30,11 @@ void paintSheet(const SettingsSheet &sheet, QPagedPaintDevice &device);
 
 // The date and time of printing as the sheet shows it: "16.12.2026 20:15".
 QString sheetTimestamp();
+
+// A moment the sheet names, in the same day-first form: "16.12.2026 10:15:02".
+QString sheetDate(const QDateTime &when);
+
+// The foot of page `page` (counted from 0): "Strona 1 z 2".
+QString sheetPageNumber(int page);
 
 } // namespace zb40

@@ -23,7 +23,7 @@ QString moduleOrigin(const QString &portName) {
 
 QString historyOrigin(const HistoryEntry &entry) {
     return QStringLiteral("wpis historii programowania z %1, port %2")
-        .arg(entry.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry.port);
+        .arg(sheetDate(entry.when), entry.port);
 }
 
 QString historyOutcome(const HistoryEntry &entry, bool written) {

@@ -17,7 +17,7 @@ QString settingsFileOrigin(const QString &path);
 QString frameFileOrigin(const QString &path);
 // "moduł na porcie COM3"
 QString moduleOrigin(const QString &portName);
-// "wpis historii programowania z 2026-12-16 10:15:02, port COM3"
+// "wpis historii programowania z 16.12.2026 10:15:02, port COM3"
 QString historyOrigin(const HistoryEntry &entry);
 // "zweryfikowany (karta: stan po programowaniu)", or "… stan sprzed
 // programowania)" for the frame read before the write.

@@ -165,7 +165,7 @@ TEST_F(SheetWindowTest, TheHistorysSheetNamesItsEntry) {
     dialog->close();
     ASSERT_TRUE(sawPreview);
     const QStringList lines = zb40test::pdfLines(pdfPath());
-    EXPECT_EQ(lines.value(1), "Źródło ustawień: wpis historii programowania z 2026-12-16 10:15:02, port COM3");
+    EXPECT_EQ(lines.value(1), "Źródło ustawień: wpis historii programowania z 16.12.2026 10:15:02, port COM3");
     EXPECT_EQ(lines.value(2), "Wynik programowania: zaprogramowano i sprawdzono (karta: stan po programowaniu)");
     EXPECT_EQ(lines.value(3), "Wersja oprogramowania modułu: 25");
     EXPECT_TRUE(lines.contains("PIN 1: ••••"));

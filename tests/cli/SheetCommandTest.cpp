@@ -24,14 +24,26 @@ QStringList withoutPrintDate(QStringList lines) {
 
 using SheetCommandTest = CliTest;
 
+// Today as the sheet writes dates, day first.
+QString today() {
+    const QDate d = QDate::currentDate();
+    return QString("%1.%2.%3").arg(d.day(), 2, 10, QChar('0')).arg(d.month(), 2, 10, QChar('0')).arg(d.year());
+}
+
 TEST_F(SheetCommandTest, TheTemplatesSheetIsTheHandWrittenText) {
     const QString file = write("szablon.dan", templateRecord().bytes());
     const QString pdf = folder.path() + "/karta.pdf";
-    const Outcome o = run({"sheet", file, "-o", pdf});
+    const QString before = today();
+    const Outcome o = run({"sheet", file, "-o", pdf, "--site", "Sklep „Pod Lipą”", "--address",
+                           "  ul. Długa 5, 00-950 Warszawa ", "--subscriber", "0421", "--installer", "<b>Alarm & Co</b>"});
     ASSERT_EQ(o.exit, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, "");
     const QStringList lines = zb40test::pdfLines(pdf);
-    EXPECT_EQ(lines.size(), withoutPrintDate(lines).size() + 1) << "one date line";
+    // Printed just now, in the sheet's one date form.
+    const QRegularExpression printed("^Data wydruku: (\\d\\d\\.\\d\\d\\.\\d{4}) \\d\\d:\\d\\d$");
+    const QRegularExpressionMatch date = printed.match(lines.value(2));
+    ASSERT_TRUE(date.hasMatch()) << lines.value(2).toStdString();
+    EXPECT_TRUE(date.captured(1) == before || date.captured(1) == today()) << date.captured(1).toStdString();
     const QStringList expected{
         "Karta ustawień modułu ZB40",
         "Źródło ustawień: plik ustawień szablon.dan",
@@ -41,7 +53,7 @@ TEST_F(SheetCommandTest, TheTemplatesSheetIsTheHandWrittenText) {
         "Sieć: ERA",
         "Dodatkowe telefony programujące",
         "Pierwszy: +48602000000",
-        "Drugi: +48_________",
+        "Drugi: —",
         "Telefony odbiorcze",
         "Tel. główny SMS: +48000484812",
         "Tel. CLIP: +48604000000",
@@ -68,8 +80,9 @@ TEST_F(SheetCommandTest, TheTemplatesSheetIsTheHandWrittenText) {
         "Pk1: Rozw.",
         "Pk2: Zw.",
         "Sygn. awarii: nie",
+        "Strona 1 z 2",
         "Kody zdarzeń",
-        "Zdarzenie Kod Telefon główny Telefon klienta",
+        "Zdarzenie Kod Na tel. główny SMS Na tel. klienta",
         "Niski poziom napięcia akum. NB nie nie",
         "Awaria zasil. zewn. AZ tak nie",
         "Powrót zasil. zewnętrznego PZ tak nie",
@@ -91,15 +104,36 @@ TEST_F(SheetCommandTest, TheTemplatesSheetIsTheHandWrittenText) {
         "Wejście 8: zwarcie P8 tak nie",
         "Sabotaż OB tak nie",
         "Sabotaż: powrót CB tak tak",
+        "Dane obiektu",
+        "Obiekt: Sklep „Pod Lipą”",
+        "Adres obiektu: ul. Długa 5, 00-950 Warszawa",
+        "Numer karty SIM modułu: ________________________________________",
+        "Numer abonenta w stacji monitorowania: 0421",
+        "Firma instalatora: <b>Alarm & Co</b>",
         "Uwagi:",
-        "____________________________________________________________",
-        "____________________________________________________________",
-        "____________________________________________________________",
-        "____________________________________________________________",
+        "____________________________________________________________________________________________________________",
+        "____________________________________________________________________________________________________________",
+        "____________________________________________________________________________________________________________",
+        "____________________________________________________________________________________________________________",
         ".............................. ..............................",
         "Podpis instalatora Podpis klienta",
+        "Strona 2 z 2",
     };
     EXPECT_EQ(withoutPrintDate(lines).join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
+// The site's texts are the installer's: one too long for the sheet's line is
+// refused before anything is read or written, naming its option.
+TEST_F(SheetCommandTest, ASiteTextLongerThanTheSheetsLineIsRefused) {
+    const QString file = write("szablon.dan", templateRecord().bytes());
+    const QString pdf = folder.path() + "/karta.pdf";
+    const QString longest(100, QChar(0x0141)); // "Ł", one character of two bytes
+    ASSERT_EQ(run({"sheet", file, "-o", pdf, "--sim", longest}).exit, 0);
+    ASSERT_TRUE(QFile::remove(pdf));
+    const Outcome o = run({"sheet", file, "-o", pdf, "--sim", "+48 601 000 310", "--address", longest + "x"});
+    EXPECT_EQ(o.exit, 2);
+    EXPECT_EQ(o.err, "zb40ctl: sheet: --address: najwyżej 100 znaków, podano 101\nPomoc: zb40ctl sheet --help\n");
+    EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
 // Settings with every kind of value a file may hold: list indexes inside and
@@ -142,7 +176,9 @@ TEST_F(SheetCommandTest, EveryLabelAndValueLineOfShowIsOnTheSheet) {
         for (const QString &line : show.out.split('\n')) {
             if (line.startsWith("Kody zdarzeń")) break; // the grid: the sheet's table, checked by hand above
             if (!line.startsWith("  ")) continue;         // group captions
-            const QString shown = QString(line).replace(blanks, " ").trimmed();
+            QString shown = QString(line).replace(blanks, " ").trimmed();
+            // A phone number that holds nothing: "—" on the sheet.
+            if (shown.endsWith(": +48_________")) shown = shown.chopped(12) + "—";
             EXPECT_TRUE(sheetLines.contains(shown)) << "round " << round << ": " << shown.toStdString();
             ++checked;
         }
@@ -175,7 +211,7 @@ TEST_F(SheetCommandTest, AHistoryEntrysSheetNamesTheWrite) {
     const Outcome o = run({"sheet", recorder.entry().writtenPath, "-o", pdf});
     ASSERT_EQ(o.exit, 0) << o.err.toStdString();
     const QStringList lines = zb40test::pdfLines(pdf);
-    EXPECT_EQ(lines.value(1), "Źródło ustawień: wpis historii programowania z 2026-12-01 09:30:00, port COM2");
+    EXPECT_EQ(lines.value(1), "Źródło ustawień: wpis historii programowania z 01.12.2026 09:30:00, port COM2");
     EXPECT_EQ(lines.value(2), "Wynik programowania: moduł nie potwierdził znaku nr 100 (karta: stan po programowaniu)")
         << lines.mid(0, 5).join('\n').toStdString();
 }

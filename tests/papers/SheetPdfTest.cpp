@@ -1,5 +1,6 @@
 // The settings sheet as a PDF: its text as a reader extracts it, and its save
 // against what an installer's disk may hold.
+#include "papers/SheetDocument.h"
 #include "papers/SheetPdf.h"
 #include "platform/DiskWrites.h"
 
@@ -12,7 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +64,7 @@ TEST(SheetPdf, TextOfTheUnusualSampleIsTheHandWrittenSheet) {
         "Sieć: ERA",
         "Dodatkowe telefony programujące",
         "Pierwszy: +48602000000",
-        "Drugi: +48_________",
+        "Drugi: —",
         "Telefony odbiorcze",
         "Tel. główny SMS: +48000484812",
         "Tel. CLIP: +48604000000",
@@ -84,8 +91,9 @@ TEST(SheetPdf, TextOfTheUnusualSampleIsTheHandWrittenSheet) {
         "Pk1: Zw.",
         "Pk2: Zw.",
         "Sygn. awarii: tak",
+        "Strona 1 z 2",
         "Kody zdarzeń",
-        "Zdarzenie Kod Telefon główny Telefon klienta",
+        "Zdarzenie Kod Na tel. główny SMS Na tel. klienta",
         "Niski poziom napięcia akum. ąĆ nie tak",
         "Awaria zasil. zewn. żź tak nie",
         "Powrót zasil. zewnętrznego ZP nie tak",
@@ -107,13 +115,20 @@ TEST(SheetPdf, TextOfTheUnusualSampleIsTheHandWrittenSheet) {
         "Wejście 8: zwarcie Q8 tak nie",
         "Sabotaż SS nie tak",
         "Sabotaż: powrót RS nie tak",
+        "Dane obiektu",
+        "Obiekt: ________________________________________",
+        "Adres obiektu: ________________________________________",
+        "Numer karty SIM modułu: ________________________________________",
+        "Numer abonenta w stacji monitorowania: ________________________________________",
+        "Firma instalatora: ________________________________________",
         "Uwagi:",
-        "____________________________________________________________",
-        "____________________________________________________________",
-        "____________________________________________________________",
-        "____________________________________________________________",
+        "____________________________________________________________________________________________________________",
+        "____________________________________________________________________________________________________________",
+        "____________________________________________________________________________________________________________",
+        "____________________________________________________________________________________________________________",
         ".............................. ..............................",
         "Podpis instalatora Podpis klienta",
+        "Strona 2 z 2",
     };
     EXPECT_EQ(lines.join('\n').toStdString(), expected.join('\n').toStdString());
 }
@@ -144,6 +159,47 @@ TEST(SheetPdf, ControlCharactersAndMarkupInValuesArePrintedAsText) {
     EXPECT_TRUE(lines.contains(QString::fromUtf8("Główny tel. progr.: +48<b>\uFFFD&amp;")));
     EXPECT_TRUE(lines.contains("Niski poziom napięcia akum. <i tak nie"));
     EXPECT_TRUE(lines.contains(QString::fromUtf8("Pierwszy: +48\uFFFD________")));
+}
+
+// The site's data is the installer's own text: at its longest, with markup,
+// line breaks and no blank to wrap at, it stays on the station's page, in its
+// lines, and each page still holds all it shows.
+TEST(SheetPdf, TheLongestSiteTextsKeepThePagesLayout) {
+    SheetRequest request = fixedRequest();
+    const std::string longest(kSheetSiteMaxLength, 'W');
+    std::string words;
+    while (words.size() + 6 <= kSheetSiteMaxLength) words += "Łódź ";
+    request.site = {longest, words, "+48 601\n<b>&amp;", "\xE2\x80\xA8" + std::string(kSheetSiteMaxLength - 1, 'M'),
+                    longest};
+    const SettingsSheet sheet = settingsSheet(zb40test::unusualSettings(), request);
+
+    QBuffer nowhere;
+    QPdfWriter writer(&nowhere);
+    writer.setResolution(300);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                                     QPageLayout::Millimeter));
+    const QSize page = writer.pageLayout().paintRectPixels(300).size();
+    for (int p = 0; p < 2; ++p) {
+        const auto document = sheetPageDocument(sheet, p, writer);
+        // Room for the page number below the text.
+        EXPECT_LT(document->size().height(), page.height() * 0.95) << "page " << p + 1;
+        EXPECT_LE(document->size().width(), page.width()) << "page " << p + 1;
+    }
+
+    QTemporaryDir dir;
+    const QStringList lines = zb40test::pdfLines(writePdf(dir, sheet));
+    const qsizetype second = lines.indexOf("Kody zdarzeń");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(lines.value(second - 1), "Strona 1 z 2");
+    EXPECT_EQ(lines.back(), "Strona 2 z 2");
+    EXPECT_EQ(lines.count("Strona 1 z 2") + lines.count("Strona 2 z 2"), 2);
+    QString text = lines.mid(second).join("");
+    text.remove(' ');
+    EXPECT_TRUE(text.contains(QString(100, 'W'))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("+48601\uFFFD<b>&amp;"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\uFFFD") + QString(99, 'M'))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("ŁódźŁódźŁódź")));
+    EXPECT_FALSE(lines.mid(0, second).join("").contains("WWW")) << "the site's data is on the station's page";
 }
 
 // A failed save: one message naming the file, the old file as it was, and no
