@@ -29,6 +29,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/instrukcja-instalatora.md
               ${PROJECT_SOURCE_DIR}/docs/main-window.png
               ${PROJECT_SOURCE_DIR}/docs/history-dialog.png
               ${PROJECT_SOURCE_DIR}/docs/settings-sheet.png
+              ${PROJECT_SOURCE_DIR}/docs/settings-sheet-stacja.png
         DESTINATION instrukcja
         COMPONENT ${ZB40_INSTALL_COMPONENT})
 

@@ -50,7 +50,6 @@ QString sheetPageHtml(const SettingsSheet &sheet, int page) {
         "h2 { font-size: 11pt; margin-top: 8pt; margin-bottom: 2pt; }"
         "td { padding: 1pt 4pt; }"
         "th { text-align: left; padding: 2pt 6pt; background-color: #e6e6e6; }"
-        "table.events td { padding: 4pt 6pt; }"
         "p.blank { margin-top: 14pt; }"
         "td.blank { padding-top: 9pt; }"
         "</style></head><body>\n");
@@ -66,9 +65,11 @@ QString sheetPageHtml(const SettingsSheet &sheet, int page) {
         return html + QStringLiteral("</body></html>\n");
     }
 
-    // The monitoring station's page.
+    // The monitoring station's page, under the sheet's title: it may be filed
+    // apart from the first.
+    html += QStringLiteral("<h1>%1</h1>\n").arg(shown(sheet.title));
     html += QStringLiteral("<h2>%1</h2>\n").arg(shown(sheet.eventsCaption));
-    html += QStringLiteral("<table class=\"events\" width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"5\">\n<tr>");
+    html += QStringLiteral("<table class=\"events\" width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>");
     // The event's name to the left, the code and the receivers centred as their cells.
     for (std::size_t i = 0; i < sheet.eventHeadings.size(); ++i)
         html += QStringLiteral("<th%1>%2</th>")
@@ -76,8 +77,8 @@ QString sheetPageHtml(const SettingsSheet &sheet, int page) {
                          shown(sheet.eventHeadings[i]));
     html += QStringLiteral("</tr>\n");
     for (const SheetEvent &e : sheet.events)
-        html += QStringLiteral("<tr><td>%1</td><td align=\"center\">%2</td><td align=\"center\">%3</td>"
-                               "<td align=\"center\">%4</td></tr>\n")
+        html += QStringLiteral("<tr><td>%1</td><td align=\"center\">%2</td>"
+                               "<td align=\"center\">%3</td><td align=\"center\">%4</td></tr>\n")
                     .arg(shown(e.name), shown(e.code).replace(QLatin1Char(' '), QStringLiteral("&nbsp;")),
                          shown(e.mainPhone), shown(e.customerPhone));
     html += QStringLiteral("</table>\n");

@@ -117,6 +117,12 @@ TEST_F(SheetWindowTest, CtrlPSavesTheWindowsSettingsAsAPdfWithPinsHidden) {
     EXPECT_TRUE(lines.contains("Tel. klienta: +48606123456")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("PIN 1: ••••"));
     EXPECT_FALSE(lines.join('\n').contains("4791"));
+    // The window has no site data: the station's lines are left to fill in by hand.
+    const QString blank(40, '_');
+    for (const char *label : {"Obiekt", "Adres obiektu", "Numer karty SIM modułu", "Numer abonenta w stacji monitorowania",
+                              "Firma instalatora"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(label) + ": " + blank)) << label;
+    EXPECT_EQ(lines.back(), "Strona 2 z 2");
 }
 
 TEST_F(SheetWindowTest, TheVisibleButtonOpensThePreviewAndPrintsPinsOnRequest) {
@@ -199,7 +205,7 @@ TEST_F(SheetWindowTest, F1OpensTheGuideWithItsPictures) {
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->toPlainText().startsWith("Instrukcja instalatora"));
     EXPECT_TRUE(text->toPlainText().contains("Karta ustawień"));
-    for (const char *image : {"main-window.png", "history-dialog.png", "settings-sheet.png"}) {
+    for (const char *image : {"main-window.png", "history-dialog.png", "settings-sheet.png", "settings-sheet-stacja.png"}) {
         const QVariant picture = text->loadResource(QTextDocument::ImageResource, QUrl(image));
         EXPECT_TRUE(picture.isValid() && !picture.toByteArray().isEmpty()) << image;
     }

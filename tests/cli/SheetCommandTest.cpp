@@ -81,6 +81,7 @@ TEST_F(SheetCommandTest, TheTemplatesSheetIsTheHandWrittenText) {
         "Pk2: Zw.",
         "Sygn. awarii: nie",
         "Strona 1 z 2",
+        "Karta ustawień modułu ZB40",
         "Kody zdarzeń",
         "Zdarzenie Kod Na tel. główny SMS Na tel. klienta",
         "Niski poziom napięcia akum. NB nie nie",

@@ -92,6 +92,7 @@ TEST(SheetPdf, TextOfTheUnusualSampleIsTheHandWrittenSheet) {
         "Pk2: Zw.",
         "Sygn. awarii: tak",
         "Strona 1 z 2",
+        "Karta ustawień modułu ZB40",
         "Kody zdarzeń",
         "Zdarzenie Kod Na tel. główny SMS Na tel. klienta",
         "Niski poziom napięcia akum. ąĆ nie tak",
@@ -189,8 +190,9 @@ TEST(SheetPdf, TheLongestSiteTextsKeepThePagesLayout) {
     QTemporaryDir dir;
     const QStringList lines = zb40test::pdfLines(writePdf(dir, sheet));
     const qsizetype second = lines.indexOf("Kody zdarzeń");
-    ASSERT_GT(second, 0);
-    EXPECT_EQ(lines.value(second - 1), "Strona 1 z 2");
+    ASSERT_GT(second, 1);
+    EXPECT_EQ(lines.value(second - 2), "Strona 1 z 2");
+    EXPECT_EQ(lines.value(second - 1), "Karta ustawień modułu ZB40");
     EXPECT_EQ(lines.back(), "Strona 2 z 2");
     EXPECT_EQ(lines.count("Strona 1 z 2") + lines.count("Strona 2 z 2"), 2);
     QString text = lines.mid(second).join("");
