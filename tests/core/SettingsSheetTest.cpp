@@ -88,6 +88,46 @@ TEST(SettingsSheet, PinsFollowTheMainPhoneMaskedUnlessAskedFor) {
                                         "Sieć: (brak wyboru)"}));
 }
 
+// A phone number or an event code that holds nothing is "—"; one that holds
+// anything at all is shown as its box shows it.
+TEST(SettingsSheet, NothingInANumberOrCodeIsADash) {
+    struct Case {
+        std::string text;
+        const char *phone;
+        const char *code;
+    };
+    const Case cases[] = {
+        {"", "—", "—"},
+        {"+48", "—", "+4"},
+        {"+48         ", "—", "+4"},
+        {"  ", "—", "—"},
+        {"+48601", "+48601______", "+4"},
+        {" A", "+48_A_______", " A"},
+        {"+48000000000", "+48000000000", "+4"},
+    };
+    for (const Case &c : cases) {
+        ModuleSettings s;
+        s.Prog2 = c.text;
+        s.IN8 = c.text;
+        const SettingsSheet sheet = settingsSheet(s, {});
+        EXPECT_EQ(sheetLineText(sheet.sections.at(1).lines.at(1)), std::string("Drugi: ") + c.phone) << c.text;
+        EXPECT_EQ(sheet.events.at(3).code, c.code) << c.text;
+    }
+}
+
+// What a station files the site under: the request's texts, in the sheet's
+// order, an empty one left empty for the hand.
+TEST(SettingsSheet, TheSitesDataIsTheRequests) {
+    SheetRequest request;
+    request.site = {"Sklep", "", "+48601000310", "0421", ""};
+    const SettingsSheet sheet = settingsSheet(ModuleSettings{}, request);
+    EXPECT_EQ(sheet.siteCaption, "Dane obiektu");
+    std::vector<std::string> lines;
+    for (const SheetLine &l : sheet.site) lines.push_back(l.label + "=" + l.value);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Obiekt=Sklep", "Adres obiektu=", "Numer karty SIM modułu=+48601000310",
+                                               "Numer abonenta w stacji monitorowania=0421", "Firma instalatora="}));
+}
+
 TEST(SettingsSheet, AFramesPinsAreItsOwn) {
     std::string frame = testing_support::canonicalFrame();
     std::optional<SheetPins> pins = framePins(frame);
