@@ -274,7 +274,7 @@ TEST_F(HistoryWindowTest, ListAndChangesAreReadByTheirShownTextsAndTheKeyboardRe
     };
     collect(QAccessible::queryAccessibleInterface(d->Lista));
     for (const QString &shown : {"2026-12-01 09:00:00", "COM1", "zaprogramowano i sprawdzono", "+48500100206", "+48500100200",
-                                 "Data i czas", "Tel. klienta"})
+                                 "Data i godzina", "Tel. klienta"})
         EXPECT_TRUE(names.contains(shown)) << shown.toStdString() << " in " << names.join('|').toStdString();
     names.clear();
     collect(QAccessible::queryAccessibleInterface(d->Zmiany));

@@ -304,7 +304,7 @@ TEST_F(CliHistoryTest, HistoryListsTheEntriesNewestFirstWithTheSitesNumbers) {
 
     const Outcome o = run({"history"});
     // Within 80 columns: the time to the minute, no paths. The damaged entry shows the numbers of its whole frame.
-    EXPECT_EQ(o.out, QString::fromUtf8("Data i czas       Port   Wynik             Tel. klienta  Główny tel. progr.\n"
+    EXPECT_EQ(o.out, QString::fromUtf8("Data i godzina    Port   Wynik             Tel. klienta  Główny tel. progr.\n"
                                        "2026-12-17 08:00  COM12  nic nie wysłano   +48605111222  +48601999888\n"
                                        "2026-12-16 10:15  COM3   Ctrl+C (znak 57)  +48605111222  +48601999888\n"
                                        "2026-12-16 10:15  COM3   sprawdzone        +48605000000  +48601000310\n"
