@@ -22,6 +22,8 @@
 #include "core/PolishPlural.h"
 #include "core/RestoreRule.h"
 #include "core/SettingsAfterRead.h"
+#include "core/SettingsText.h"
+#include "core/ShownText.h"
 #include "core/SettingsToFix.h"
 #include "link/EVaCommError.h"
 
@@ -56,21 +58,23 @@ QString afterColon(const QString &message) {
     return QString::fromStdString(continuingAfterColon(message.toStdString()));
 }
 
-// The module state as the status bar names it.
+// The module state as the window's status bar names it ("INIT", "Z_PIN");
+// a state the window names not, by its two characters.
 QString stateText(const QByteArray &state) {
-    if (state == "AA" || state == "55") return QStringLiteral("INIT (%1)").arg(QString::fromLatin1(state));
-    if (state.toStdString() == frame::kStatePinChange) return QStringLiteral("Z_PIN (03)");
-    return QString::fromStdString(utf8FromCp1250(state.toStdString()));
+    if (state == "AA" || state == "55") return QStringLiteral("INIT");
+    if (state.toStdString() == frame::kStatePinChange) return QStringLiteral("Z_PIN");
+    return QString::fromStdString(zb40::shownText(utf8FromCp1250(state.toStdString())));
 }
 
+// The network as show names it: the window's button, or "(brak wyboru)".
 QString networkText(Network network) {
     switch (network) {
-    case Network::Plus: return QStringLiteral("PLUS GSM");
-    case Network::Idea: return QStringLiteral("GSM IDEA");
-    case Network::Era: return QStringLiteral("ERA GSM");
+    case Network::Plus: return QStringLiteral("PLUS");
+    case Network::Idea: return QStringLiteral("IDEA");
+    case Network::Era: return QStringLiteral("ERA");
     case Network::None: break;
     }
-    return QStringLiteral("brak wyboru");
+    return QString::fromUtf8(kNothingSelected.data(), qsizetype(kNothingSelected.size()));
 }
 
 void writeRaw(const QString &path, const QByteArray &bytes) {

@@ -186,23 +186,27 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return QStringList{portError(), zb40test::kStateBeforeInHistoryBox}; }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(HistoryWindowTest, AHistoryThatCannotBeWrittenIsToldOnceAndTheSecondBoxSaysTheStateIsNotKept) {
+TEST_F(HistoryWindowTest, AHistoryThatCannotBeWrittenIsAskedAboutAndTheSecondBoxSaysTheStateIsNotKept) {
     // The user's data folder lies under a file: no history folder can be made.
     QFile blocker(dataFolder.filePath("plik"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     const ScopedEnvironment blocked("XDG_DATA_HOME", QFile::encodeName(dataFolder.filePath("plik/dane")));
     start({"--faulty-writes", "1", "--readback-diff", "100"});
     openPort();
+    // The simulator's site numbers: the module is the window's own site.
+    w->MaskEditKlient->setValue("+48500100206");
+    w->MaskEdit2->setValue("+48500100200");
+    boxes.answer = QMessageBox::Yes; // program without the way back
     press(w->Button1);
     EXPECT_EQ(w->statusText(0), kWriteFailed);
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_TRUE(boxes.texts().at(0).startsWith(QString::fromUtf8("Nie można zapisać pliku historii programowania ")));
-    EXPECT_TRUE(boxes.texts().at(0).contains(QString::fromUtf8("bez wpisu w historii programowania")));
+    EXPECT_TRUE(boxes.texts().at(0).endsWith(QString::fromUtf8("Zaprogramować moduł bez możliwości powrotu?")));
     EXPECT_EQ(boxes.texts().at(1), zb40test::kStateBeforeNotKeptBox);
 
-    press(w->Button1); // the second write goes well, and nothing more is said
+    press(w->Button1); // asked again; the second write goes well, and nothing more is said
     EXPECT_EQ(w->statusText(0), kWriteDone);
-    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.count(), 3);
 }
 
 // --- the dialog -------------------------------------------------------------
@@ -212,7 +216,9 @@ TEST_F(HistoryWindowTest, DialogListsEntriesNewestFirstWithTheSitesNumbersAndThe
     openPort();
     w->MaskEditKlient->setValue("+48606000001");
     w->MaskEdit2->setValue("+48511111111");
+    boxes.answer = QMessageBox::Yes; // another site's numbers into the simulator's module
     press(w->Button1);
+    boxes.answer = QMessageBox::Ok;
     ASSERT_EQ(w->statusText(0), kWriteDone);
     // A backup of an earlier version (no frame written, no outcome) shows the numbers of the state before.
     HistoryRecorder::begin(moduleBackupFolder(), withText(withText(builtIn, 231, "707000002"), 159, "522222222"),
@@ -451,6 +457,7 @@ TEST_F(HistoryWindowTest, LoadIntoTheWindowGivesTheSettingsWrittenByteForByte) {
     // the module exactly the frame of the entry.
     w->CheckBox1->setValue(false);
     openPort();
+    boxes.answer = QMessageBox::Yes; // the entry's site numbers are not the module's
     press(w->Button1);
     EXPECT_EQ(w->statusText(0), kWriteDone);
     EXPECT_EQ(sim->heldFrame(), written);
