@@ -354,7 +354,9 @@ TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
          {QString::fromUtf8("Tel. klienta: +48500100206 → +48606000001"), QString::fromUtf8("Limit SMS: 4 szt. → 5 szt."),
           QString::fromUtf8("Czas przełączenia na numer dodatkowy: 60 s. → 10 s.")}},
         {none.stem, {QString::fromUtf8("Programowanie niczego nie zmieniło.")}},
-        {pin.stem, {QString::fromUtf8("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z 1234 na 4321")}},
+        {pin.stem,
+         {QString::fromUtf8("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z 1234 na 4321"),
+          QString::fromUtf8("Do ponownego uruchomienia modułu odczytuje go dotychczasowy PIN modułu (5826), potem PIN 4321.")}},
         {hidden.stem, {QString::fromUtf8("Programowanie zmieniło tylko dane modułu, których okno nie pokazuje.")}},
         {damaged.stem,
          {QString::fromUtf8("Plik %1 (stan po programowaniu) jest uszkodzony: ma 100 znaków zamiast 261")

@@ -98,6 +98,19 @@ TEST_F(CliTest, ShowGivesEveryParameterInTheWindowsTerms) {
     EXPECT_EQ(o.err, "");
 }
 
+TEST_F(CliTest, ShowAndDiffNameAnEmptyEventCode) {
+    const QString a = write("szablon.dan", templateRecord().bytes());
+    const QString b = write("bez-kodu.dan", templateRecord().text(244, "").bytes()); // input 3's opening code
+    const Outcome shown = run({"show", b});
+    EXPECT_EQ(shown.exit, 0);
+    EXPECT_TRUE(shown.out.endsWith(QString::fromUtf8("  Zas: Awaria zasil. zewn. / Powrót zasil. zewnętrznego; x: zaznaczone, -: nie\n"
+                                                     "  Kody rozwarcia wejść, wejście 3: (pusty)\n")))
+        << shown.out.toStdString();
+    const Outcome differ = run({"diff", a, b});
+    EXPECT_EQ(differ.exit, 1);
+    EXPECT_EQ(differ.out, QString::fromUtf8("Kody rozwarcia wejść, wejście 3: A3 → (pusty)\n"));
+}
+
 TEST_F(CliTest, DiffListsWhatDiffersByLabelWithBothValues) {
     const QString a = write("szablon.dan", templateRecord().bytes());
     const QString b = write("klient.dan", editedRecord().bytes());
