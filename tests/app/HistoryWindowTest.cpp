@@ -52,7 +52,6 @@ const QString kUnexpectedError = QString::fromUtf8("Wystąpił nieoczekiwany bł
 const QString kNoReadyAnswer = QString::fromUtf8("Brak odpowiedzi z modułu... sprawdź podłączenie!");
 const QString kWriteBroken = QString::fromUtf8("Połączenie z nadajnikiem zostało przerwane w trakcie programowania !!!");
 const QString kNothingWritten = QString::fromUtf8("Modułu nie zaprogramowano");
-const QString kSaved = QStringLiteral("Plik zostal zapisany");
 const QByteArray kReadRequest("#*OD#\n");
 
 QString portError() { return "Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO)); }
@@ -513,7 +512,8 @@ TEST_F(HistoryWindowTest, SaveAsWritesTheChosenStateAsASettingsFile) {
         const QString path = target.filePath(c.choice->objectName() + ".dan");
         boxes.clear();
         runGuarded([&] { d->saveAs(path); });
-        EXPECT_EQ(boxes.texts(), QStringList{kSaved});
+        // The history's own confirmation, with the file's name (the window's "Zapisz" keeps its design text).
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Plik %1.dan został zapisany.").arg(c.choice->objectName())});
         const RecordReading reading = loadSettingsFile(path);
         EXPECT_TRUE(reading.complete);
         EXPECT_TRUE(zb40test::sameSettings(reading.settings, c.expected));

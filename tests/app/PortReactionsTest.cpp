@@ -298,6 +298,9 @@ TEST_P(LineLostDuringACommand, TheBoxComesFirstThenTheCommandsEnd) {
     const LostLineCase &c = GetParam();
     start(c.module);
     openPort();
+    // The simulator's site numbers: the module is the window's own site.
+    w->MaskEditKlient->setValue(QStringLiteral("+48500100206"));
+    w->MaskEdit2->setValue(QStringLiteral("+48500100200"));
     QString panel0InBox;
     int postepInBox = -1;
     boxes.onShown = [&] {

@@ -13,6 +13,7 @@
 #include <QFile>
 
 using namespace zb40;
+using zb40test::SimulatorProcess;
 using zb40test::withText;
 
 namespace {

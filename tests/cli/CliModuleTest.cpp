@@ -155,7 +155,14 @@ TEST_F(CliModuleTest, ProgramLeavesTheModuleHoldingWhatTheWindowsProgramujWrites
         if (!c.changePin.isEmpty()) arguments << "--change-pin" << c.changePin;
         const Outcome o = runAtModule(arguments);
         EXPECT_EQ(o.exit, 0) << o.err.toStdString();
-        EXPECT_TRUE(o.out.endsWith(QString::fromUtf8("Programowanie zakończone !\n"))) << o.out.toStdString();
+        // After a PIN change, which PIN reads the module now.
+        EXPECT_TRUE(o.out.endsWith(c.changePin.isEmpty()
+                                       ? QString::fromUtf8("Programowanie zakończone !\n")
+                                       : QString::fromUtf8("Programowanie zakończone !\n"
+                                                           "Zmianę PIN-u moduł wykona przy następnym uruchomieniu; do "
+                                                           "tego czasu\nodczytuje go dotychczasowy PIN modułu (5826), "
+                                                           "potem PIN 8765.\n")))
+            << o.out.toStdString();
         EXPECT_NE(byWindow, kCanonical);
         EXPECT_EQ(sim->heldFrame(), byWindow);
         // What neither writes: the tag, 5, the carried 20-23 and 260-261; the PIN
