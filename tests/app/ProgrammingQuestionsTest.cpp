@@ -135,7 +135,7 @@ TEST_F(ProgrammingQuestionsTest, AModuleReadThenEditedIsProgrammedWithoutAQuesti
     EXPECT_EQ(boxes.count(), 0) << boxes.texts().join('|').toStdString();
 }
 
-TEST_F(ProgrammingQuestionsTest, SettingsOfAFileOrTheDesignDefaultsAreAskedAboutAndNamedSo) {
+TEST_F(ProgrammingQuestionsTest, AFileLoadedOverAReadIsAskedAboutAndNamed) {
     // A settings file loaded over a module's read counts as the file's.
     const QString file = folder.filePath("obiekt.dan");
     ModuleSettings other = siteA();
@@ -154,6 +154,34 @@ TEST_F(ProgrammingQuestionsTest, SettingsOfAFileOrTheDesignDefaultsAreAskedAbout
         "Ustawienia w oknie pochodzą z pliku obiekt.dan, nie z odczytu tego modułu.")))
         << boxes.texts().front().toStdString();
     EXPECT_EQ(sim->heldFrame(), siteB());
+}
+
+TEST_F(ProgrammingQuestionsTest, AReadOfAnotherModuleOnTheCableIsAskedAbout) {
+    // Site A's module read on COM1; then site B's module, linked as COM2.
+    const QByteArray siteAModule = withText(withText(siteB(), 231, "606000001"), 159, "511111111");
+    start({}, siteAModule);
+    SimulatorProcess second(SimulatorProcess::Options{2, {}, siteB(), false});
+    QString error;
+    ASSERT_TRUE(second.start(&error)) << error.toStdString();
+    ASSERT_TRUE(QFile::link(second.slavePath(), sim->portDir() + "/COM2"));
+    openPort();
+    press(w->Button34);
+    ASSERT_EQ(w->MaskEditKlient->value(), "+48606000001");
+    chooseEntry(1); // "2"
+    openPort();
+    ASSERT_EQ(w->VaComm1->DeviceName(), "COM2");
+    boxes.clear();
+    press(w->Button1);
+
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts().front().startsWith(QString::fromUtf8(
+        "Moduł na porcie COM2 ma inne numery niż ustawienia w oknie:\n"
+        "Tel. klienta: w module +48500100206, w oknie +48606000001\n"
+        "Główny tel. progr.: w module +48500100200, w oknie +48511111111\n\n"
+        "Ustawienia w oknie pochodzą z odczytu modułu o innych numerach, nie z odczytu tego modułu.")))
+        << boxes.texts().front().toStdString();
+    EXPECT_EQ(second.heldFrame(), siteB());
+    EXPECT_EQ(w->statusText(0), kNothingWritten);
 }
 
 TEST_F(ProgrammingQuestionsTest, APinChangeStatesItsRiskOnceAndNieSendsOnlyTheRead) {
