@@ -1,7 +1,9 @@
 #include "app/ErrorHandler.h"
 
 #include "app/MessageBoxes.h"
+#include "app/ModuleCommandTexts.h"
 #include "core/UserVisibleError.h"
+#include "link/EVaCommError.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,12 +19,20 @@ QPointer<QWidget> &handlerWindow() {
     return window;
 }
 
-// The text the installer is shown for an error, or nothing.
-std::optional<QString> messageFor(std::exception_ptr error) {
+struct Message {
+    QString text;
+    QString help; // a line of the program's own under the text; empty when none
+};
+
+// What the installer is shown for an error, or nothing. A serial port's
+// error keeps its own text and gets the line that says where to look.
+std::optional<Message> messageFor(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const EVaCommError &e) {
+        return Message{e.message(), text::kPortHelp};
     } catch (const UserVisibleError &e) {
-        return QString::fromUtf8(e.what());
+        return Message{QString::fromUtf8(e.what()), {}};
     } catch (...) {
         return std::nullopt;
     }
@@ -35,7 +45,8 @@ void installErrorHandler(QWidget *mainWindow) { handlerWindow() = mainWindow; }
 void handleError(std::exception_ptr error) noexcept {
     try {
         if (error) {
-            if (auto text = messageFor(error)) showPlainBox(handlerWindow().data(), *text);
+            if (auto message = messageFor(error))
+                showPlainBoxWithLine(handlerWindow().data(), message->text, message->help);
         }
     } catch (...) {
         // Showing the message failed; the window is still enabled below.

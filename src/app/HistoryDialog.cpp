@@ -106,7 +106,7 @@ void HistoryDialog::build() {
     Lista = new QTreeWidget(this);
     Lista->setObjectName(QStringLiteral("Lista"));
     Lista->setColumnCount(kColumnCount);
-    Lista->setHeaderLabels({QStringLiteral("Data i czas"), QStringLiteral("Port"), QStringLiteral("Rodzaj"),
+    Lista->setHeaderLabels({QStringLiteral("Data i godzina"), QStringLiteral("Port"), QStringLiteral("Rodzaj"),
                             QStringLiteral("Wynik"), QStringLiteral("Tel. klienta"),
                             QStringLiteral("Główny tel. progr.")});
     Lista->setRootIsDecorated(false);
@@ -318,6 +318,7 @@ void HistoryDialog::WczytajClick() {
     if (!settings) return;
     // As "Załaduj" lays a settings file into the window; the caption stays.
     window_->applySettings(*settings, SettingsScope::FileRecord);
+    window_->noteSettingsFromHistory();
     window_->setStatusText(0, (model_.state() == HistoryModel::State::BeforeWrite
                                    ? QStringLiteral("Wczytano stan sprzed programowania z %1")
                                    : QStringLiteral("Wczytano stan po programowaniu z %1"))
@@ -331,7 +332,10 @@ void HistoryDialog::saveAs(const QString &path) {
     const auto settings = settingsOf(*frame);
     if (!settings) return;
     saveSettingsFile(path, *settings); // a failure goes to the error handler
-    showPlainBox(this, QStringLiteral("Plik zostal zapisany"), QMessageBox::Information);
+    // The history's own save, in the program's own Polish (the window's
+    // "Zapisz" keeps its design text).
+    showPlainBox(this, QStringLiteral("Plik %1 został zapisany.").arg(shownPath(QFileInfo(path).fileName())),
+                 QMessageBox::Information);
 }
 
 void HistoryDialog::ZapiszJakoClick() {

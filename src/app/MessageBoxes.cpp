@@ -12,10 +12,15 @@ bool ending = false;
 } // namespace
 
 int showPlainBox(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
+    return showPlainBoxWithLine(parent, text, QString(), icon);
+}
+
+int showPlainBoxWithLine(QWidget *parent, const QString &text, const QString &line, QMessageBox::Icon icon) {
     // A hidden parent (start-up, before the window is shown) would place the box
     // at its corner: then the box centres itself on the screen instead.
     QWidget *owner = (parent && parent->isVisible()) ? parent : nullptr;
     QMessageBox box(icon, kApplicationTitle, text, QMessageBox::Ok, owner);
+    if (!line.isEmpty()) box.setInformativeText(line);
     // The box is the timer's context: the call is dropped if the box is gone.
     if (ending) QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
     return box.exec();
@@ -37,9 +42,10 @@ int showClosingBox(QWidget *parent, const QString &text) {
     return box.exec();
 }
 
-bool askYesNo(QWidget *parent, const QString &text) {
+bool askYesNo(QWidget *parent, const QString &text, const QString &details) {
     QWidget *owner = (parent && parent->isVisible()) ? parent : nullptr;
     QMessageBox box(QMessageBox::Question, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No, owner);
+    if (!details.isEmpty()) box.setDetailedText(details);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
     box.setDefaultButton(QMessageBox::No);

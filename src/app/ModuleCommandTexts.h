@@ -3,8 +3,10 @@
 // the status bar and in message boxes.
 #include "core/ConversionError.h"
 #include "core/ParameterFrame.h"
+#include "core/RestoreRule.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <string_view>
@@ -53,6 +55,40 @@ inline const QString kStateBeforeNotKept =
 
 // A restore from the history that sends nothing.
 inline const QString kNothingWritten = QStringLiteral("Modułu nie zaprogramowano");
+
+// The question before programming a module that holds another site's numbers
+// (`changes`, module's and window's) with settings that did not come from a
+// read of it: the port, where the window's settings came from (`origin`,
+// "z pliku default.dan (…)"), the first `kListedChanges` lines of what the
+// write would change (`changed`; the rest counted) and the way to change only
+// some settings. "Nie" sends nothing more.
+inline constexpr int kListedChanges = 12;
+QString otherSiteQuestion(const QString &port, const std::vector<SiteNumberChange> &changes, const QString &origin,
+                          const QStringList &changed);
+// Where the window's settings came from, as otherSiteQuestion says it.
+inline const QString kFromDesignDefaults = QStringLiteral("z ustawień domyślnych programu");
+inline const QString kFromDefaultFile =
+    QStringLiteral("z pliku default.dan (ustawienia z ostatniego zamknięcia programu)");
+inline const QString kFromHistory = QStringLiteral("z historii programowania");
+inline const QString kFromOtherModule = QStringLiteral("z odczytu modułu o innych numerach");
+QString fromSettingsFile(const QString &fileName);
+
+// The question before a write that requests a PIN change: what the module does
+// with it at its next start, what a wrong "PIN 2" does, which PIN reads the
+// module until then. `simPin` and `targetPin` are the two PINs requested.
+QString pinChangeQuestion(const QString &simPin, const QString &targetPin);
+
+// The question when the state before the write cannot be kept in the history
+// (`failure` says why), asked before anything is sent.
+QString programWithoutHistoryQuestion(const QString &failure);
+
+// The line under the notice of a settings file that ends before the whole
+// record: how many of its bytes were read, and what to do.
+QString shortFileLine(long long bytesRead);
+
+// The line under a serial port's error: where to look.
+inline const QString kPortHelp =
+    QStringLiteral("Sprawdź kabel modułu; porty i ich urządzenia pokazuje zb40ctl ports.");
 
 // Status panel 0 when the window's settings cannot be put into the module's
 // memory: "Nie można zaprogramować: wybierz wartość w polu „Okres testu”".

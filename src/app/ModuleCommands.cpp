@@ -21,6 +21,7 @@
 #include "core/RestoreRule.h"
 #include "files/HistoryModel.h"
 #include "files/ProgrammingHistory.h"
+#include "files/ShownPath.h"
 #include "link/EVaCommError.h"
 #include "link/TransactionOutcomes.h"
 #include "link/TVaComm.h"
@@ -122,9 +123,14 @@ void TForm1::runModuleCommand(Body &&body) {
     raisePendingLineError(*VaComm1);
 }
 
-void TForm1::writeRecorded(const QByteArray &before, const QByteArray &frame, const QString &readBackPin,
+bool TForm1::writeRecorded(const QByteArray &before, const QByteArray &frame, const QString &readBackPin,
                            bool clearsPinChange, QString &unfinished) {
     WindowWriteRecord record(this, historyFailureShown_, before, frame, VaComm1->DeviceName(), restores_);
+    if (!record.holdsStateBefore() &&
+        !askYesNo(this, text::programWithoutHistoryQuestion(record.beginFailure()))) {
+        setStatusText(0, text::kNothingWritten);
+        return false;
+    }
     lastWriteStem_ = record.stem();
     lastWriteEnd_ = {WriteEnd::LineLost}; // until the write ends otherwise
     const AfterWrite mayHaveChanged =
@@ -143,6 +149,7 @@ void TForm1::writeRecorded(const QByteArray &before, const QByteArray &frame, co
     lastWriteEnd_ = end;
     record.finish(end);
     if (mayHaveChangedModule(end)) afterWrite_ = mayHaveChanged;
+    return true;
 }
 
 void TForm1::tellAfterWrite() {
@@ -201,6 +208,7 @@ void TForm1::applyFrameReading(const FrameReading &reading) {
     s.RadioIDEA = reading.network == Network::Idea;
     s.RadioERA = reading.network == Network::Era;
     applySettings(s, SettingsScope::ModuleFrame);
+    settingsOrigin_ = {SettingsOrigin::Module, {}, reading.settings};
     shownModuleVersion_ = reading.version;
     setStatusText(3, fromUtf8(versionStatusText(reading)));
 }
@@ -236,7 +244,17 @@ void TForm1::Button1Click() {
                     setStatusText(0, text::cannotProgram(e));
                     break;
                 }
-                writeRecorded(read.frame, QByteArray::fromStdString(edited), OldPIN->value(), true, unfinished);
+                if (!confirmProgramming(decoded(frameRead)->settings, frameRead, edited)) {
+                    setStatusText(0, text::kNothingWritten);
+                    break;
+                }
+                if (!writeRecorded(read.frame, QByteArray::fromStdString(edited), OldPIN->value(), true, unfinished))
+                    break;
+                // A module that holds the window's settings is the window's
+                // module: programming it again asks nothing.
+                if (lastWriteEnd_.kind == WriteEnd::Verified)
+                    if (const auto written = decoded(edited))
+                        settingsOrigin_ = {SettingsOrigin::Module, {}, written->settings};
             }
             break;
         }
@@ -244,6 +262,33 @@ void TForm1::Button1Click() {
         }
         setEnabled(true);
     });
+}
+
+bool TForm1::confirmProgramming(const ModuleSettings &module, const std::string &frameRead, const std::string &edited) {
+    // Settings read from this very module (the same site numbers) are its own,
+    // whatever the installer edited since.
+    const bool readHere =
+        settingsOrigin_.kind == SettingsOrigin::Module && sameSiteNumbers(settingsOrigin_.module, module);
+    const ModuleSettings shown = settings();
+    const auto changes = readHere ? std::vector<SiteNumberChange>{} : otherSiteNumbers(module, shown);
+    if (!changes.empty()) {
+        QString origin;
+        switch (settingsOrigin_.kind) {
+        case SettingsOrigin::DesignDefaults: origin = text::kFromDesignDefaults; break;
+        case SettingsOrigin::DefaultFile: origin = text::kFromDefaultFile; break;
+        case SettingsOrigin::File: origin = text::fromSettingsFile(shownPath(settingsOrigin_.file)); break;
+        case SettingsOrigin::History: origin = text::kFromHistory; break;
+        case SettingsOrigin::Module: origin = text::kFromOtherModule; break;
+        }
+        // What the write would change, as the history lists an entry's changes.
+        const QStringList changed =
+            HistoryModel::changesMade(QByteArray::fromStdString(frameRead), QByteArray::fromStdString(edited));
+        if (!askYesNo(this, text::otherSiteQuestion(VaComm1->DeviceName(), changes, origin, changed),
+                      changed.size() > text::kListedChanges ? changed.join(QLatin1Char('\n')) : QString()))
+            return false;
+    }
+    if (shown.CheckBox1 && !askYesNo(this, text::pinChangeQuestion(OperPIN->value(), NewPIN->value()))) return false;
+    return true;
 }
 
 TForm1::RestoreResult TForm1::restoreFromHistory(const HistoryEntry &entry, QWidget *asker) {
@@ -345,8 +390,11 @@ TForm1::RestoreResult TForm1::restoreFromHistory(const HistoryEntry &entry, QWid
                     break;
                 }
             }
+            if (!writeRecorded(read.frame, saved, modulePinOf(saved), false, unfinished)) {
+                result.why = QStringLiteral("stanu modułu sprzed przywrócenia nie da się zapisać w historii programowania.");
+                break;
+            }
             result.kind = RestoreResult::Written;
-            writeRecorded(read.frame, saved, modulePinOf(saved), false, unfinished);
             if (lastWriteEnd_.kind == WriteEnd::Verified) {
                 verified = true;
                 // The window shows what the module now holds, as after "Odczytaj".

@@ -6,6 +6,7 @@
 
 #include "app/ErrorHandler.h"
 #include "app/MessageBoxes.h"
+#include "app/ModuleCommandTexts.h"
 #include "files/SettingsFile.h"
 #include "files/SettingsLocations.h"
 
@@ -69,8 +70,12 @@ QString TForm1::settingsDialogFolder() const { return zb40::settingsDialogFolder
 
 void TForm1::Odczyt() {
     const RecordReading reading = loadSettingsFile(OpenDialog1FileName);
-    if (!reading.complete) showPlainBox(this, kIncompleteFileNotice);
+    if (!reading.complete)
+        showPlainBoxWithLine(this, kIncompleteFileNotice, text::shortFileLine(qint64(reading.bytesRead)));
     applySettings(reading.settings, SettingsScope::FileRecord);
+    settingsOrigin_ = OpenDialog1FileName == defaultSettingsPath()
+                          ? SettingsOrigin{SettingsOrigin::DefaultFile, {}, {}}
+                          : SettingsOrigin{SettingsOrigin::File, QFileInfo(OpenDialog1FileName).fileName(), {}};
 }
 
 void TForm1::Zapis() {

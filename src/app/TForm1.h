@@ -104,6 +104,18 @@ public:
     // The module software version of the settings the window shows: that of
     // the last frame laid in; empty once settings came from anywhere else.
     const std::string &shownModuleVersion() const { return shownModuleVersion_; }
+    // Where the settings the window shows came from. "Programuj" asks before it
+    // writes another site's numbers over a module's with settings that did not
+    // come from a read of that module.
+    struct SettingsOrigin {
+        enum Kind { DesignDefaults, DefaultFile, File, History, Module };
+        Kind kind = DesignDefaults;
+        QString file;          // File: the file's name
+        ModuleSettings module; // Module: the settings read (their site numbers tell the module)
+    };
+    const SettingsOrigin &settingsOrigin() const { return settingsOrigin_; }
+    // The history's "Wczytaj do okna" laid an entry's settings in.
+    void noteSettingsFromHistory() { settingsOrigin_ = {SettingsOrigin::History, {}, {}}; }
     // The frame "Programuj" writes: `frameRead` with the window's settings laid
     // over it; nothing when the settings cannot be encoded.
     std::optional<std::string> frameToProgram(const std::string &frameRead) const;
@@ -318,7 +330,9 @@ private:
     bool commandRunning_ = false;
     // The write of "Programuj" and of a restore: the history entry begun, the
     // status text, ZapisProcka, the entry finished with how the write ended.
-    void writeRecorded(const QByteArray &before, const QByteArray &frame, const QString &readBackPin,
+    // False when nothing was sent: the state before could not be kept in the
+    // history and the installer chose not to program without it.
+    bool writeRecorded(const QByteArray &before, const QByteArray &frame, const QString &readBackPin,
                        bool clearsPinChange, QString &unfinished);
     // After a write that may have changed the module, a second box (once the
     // command's own texts and boxes are out) says where its state before is.
@@ -338,6 +352,10 @@ private:
     void reportPortMapProblems();
     QStringList portMapProblemsShown_;
     std::string shownModuleVersion_;
+    SettingsOrigin settingsOrigin_;
+    // Before a write of "Programuj": the questions about another site's
+    // numbers and a PIN change; false when the installer answered "Nie".
+    bool confirmProgramming(const ModuleSettings &module, const std::string &frameRead, const std::string &edited);
 };
 
 } // namespace zb40

@@ -11,7 +11,7 @@ WindowWriteRecord::WindowWriteRecord(QWidget *window, bool &failureShown, const 
     try {
         recorder_ = HistoryRecorder::begin(moduleBackupFolder(), before, written, portName);
     } catch (const BackupError &e) {
-        tell(e.message(), QStringLiteral("Programowanie odbywa się bez wpisu w historii programowania."));
+        beginFailure_ = e.message(); // the write asks about it before anything is sent
         return;
     }
     if (restores.isEmpty()) return;

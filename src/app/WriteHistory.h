@@ -15,9 +15,11 @@ class QWidget;
 
 namespace zb40 {
 
-// The entry of one write of the window. A history that cannot be written
-// never stops the write: the first failure of a window's run is told in a
-// plain box (under `window`), later ones are not.
+// The entry of one write of the window. An entry that cannot be begun is
+// said by beginFailure(), for the write to ask about before anything is sent;
+// a later failure (marking a restore, recording the end) never stops the
+// write: the first of a window's run is told in a plain box (under `window`),
+// later ones are not.
 class WindowWriteRecord {
 public:
     // Begins the entry in the user's history folder; a restore's entry is
@@ -30,6 +32,8 @@ public:
     void finish(const WriteEnd &end);
     // Whether the state before the write is in the history.
     bool holdsStateBefore() const { return recorder_.has_value(); }
+    // Why the entry could not be begun; empty when it was.
+    QString beginFailure() const { return beginFailure_; }
     // The entry's stem; empty when it could not be begun.
     QString stem() const { return recorder_ ? recorder_->entry().stem : QString(); }
 
@@ -39,6 +43,7 @@ private:
     QWidget *window_;
     bool &failureShown_;
     std::optional<HistoryRecorder> recorder_;
+    QString beginFailure_;
 };
 
 } // namespace zb40

@@ -17,6 +17,7 @@ constexpr ExitCodeMeaning kMeanings[] = {
     {kFileError, "błąd pliku: pliku ustawień, wpisu historii, JSON-a albo mapy portów nie można odczytać lub zapisać; "
                  "ustawień z pliku nie da się zaprogramować; plik podany do restore nie jest stanem modułu ZB40 albo "
                  "pochodzi z innego modułu albo z modułu o innych numerach (bez --force; do modułu nic nie wysłano); "
+                 "program: moduł ma numery innego obiektu niż plik (bez --force; do modułu nic nie wysłano); "
                  "history: wpis historii jest uszkodzony (pozostałe wpisy są wypisane) albo folderu historii nie da "
                  "się odczytać (nic nie jest wypisane)"},
     {kPortError, "błąd portu: brak urządzenia, port zajęty przez inny program, zerwane połączenie"},

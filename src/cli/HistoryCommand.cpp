@@ -73,7 +73,7 @@ QString outcomeCell(const HistoryEntry &e) {
 // stem and path are in --long and --json).
 QString textTable(const std::vector<ListedEntry> &rows) {
     using Row = std::array<QString, 5>;
-    std::vector<Row> table{{QStringLiteral("Data i czas"), QStringLiteral("Port"), QStringLiteral("Wynik"),
+    std::vector<Row> table{{QStringLiteral("Data i godzina"), QStringLiteral("Port"), QStringLiteral("Wynik"),
                             QStringLiteral("Tel. klienta"), QStringLiteral("Główny tel. progr.")}};
     for (const ListedEntry &r : rows)
         table.push_back({r.row->entry.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")), r.row->entry.port,

@@ -22,6 +22,8 @@
 #include "core/PolishPlural.h"
 #include "core/RestoreRule.h"
 #include "core/SettingsAfterRead.h"
+#include "core/SettingsText.h"
+#include "core/ShownText.h"
 #include "core/SettingsToFix.h"
 #include "link/EVaCommError.h"
 
@@ -56,21 +58,23 @@ QString afterColon(const QString &message) {
     return QString::fromStdString(continuingAfterColon(message.toStdString()));
 }
 
-// The module state as the status bar names it.
+// The module state as the window's status bar names it ("INIT", "Z_PIN");
+// a state the window names not, by its two characters.
 QString stateText(const QByteArray &state) {
-    if (state == "AA" || state == "55") return QStringLiteral("INIT (%1)").arg(QString::fromLatin1(state));
-    if (state.toStdString() == frame::kStatePinChange) return QStringLiteral("Z_PIN (03)");
-    return QString::fromStdString(utf8FromCp1250(state.toStdString()));
+    if (state == "AA" || state == "55") return QStringLiteral("INIT");
+    if (state.toStdString() == frame::kStatePinChange) return QStringLiteral("Z_PIN");
+    return QString::fromStdString(zb40::shownText(utf8FromCp1250(state.toStdString())));
 }
 
+// The network as show names it: the window's button, or "(brak wyboru)".
 QString networkText(Network network) {
     switch (network) {
-    case Network::Plus: return QStringLiteral("PLUS GSM");
-    case Network::Idea: return QStringLiteral("GSM IDEA");
-    case Network::Era: return QStringLiteral("ERA GSM");
+    case Network::Plus: return QStringLiteral("PLUS");
+    case Network::Idea: return QStringLiteral("IDEA");
+    case Network::Era: return QStringLiteral("ERA");
     case Network::None: break;
     }
-    return QStringLiteral("brak wyboru");
+    return QString::fromUtf8(kNothingSelected.data(), qsizetype(kNothingSelected.size()));
 }
 
 void writeRaw(const QString &path, const QByteArray &bytes) {
@@ -290,7 +294,7 @@ int runRead(const Command &self, const QStringList &arguments, Console &console)
 QString programHelp() {
     return QStringLiteral(
         "Użycie: zb40ctl program -p N [--pin PIN] PLIK.dan [--change-pin PIN2 PIN3]\n"
-        "                        [--dry-run]\n"
+        "                        [--dry-run] [--force]\n"
         "\n"
         "Programuje moduł na porcie N ustawieniami z pliku tak jak przycisk\n"
         "„Programuj”: odczytuje pamięć modułu, wpisuje w nią ustawienia (reszta\n"
@@ -304,6 +308,18 @@ QString programHelp() {
         "RRRR-MM-DD_GGMMSS_COMn.frame i .dan (stan sprzed programowania), .zapis\n"
         "(stan po programowaniu: to, co wysłano) i .wynik (wynik programowania);\n"
         "zostaje 200 najnowszych wpisów.\n"
+        "\n"
+        "Gdy moduł ma już numery obiektu („Tel. klienta” albo „Główny tel. progr.”\n"
+        "nie jest pusty ani domyślny, +48000000000), a plik ma inne, moduł może być\n"
+        "modułem innego obiektu: program wtedy nic nie wysyła (kod wyjścia 3), chyba\n"
+        "że podano --force. Aby zmienić tylko niektóre ustawienia modułu, odczytaj go\n"
+        "(zb40ctl read), popraw plik (zb40ctl set) i zaprogramuj.\n"
+        "\n"
+        "Zmiana PIN-u (--change-pin) o nic nie pyta. Przy następnym uruchomieniu\n"
+        "moduł poda karcie SIM PIN2, a potem ustawi kartę SIM i moduł na PIN3. Jeśli\n"
+        "PIN2 nie jest PIN-em tej karty SIM, karta się zablokuje: odblokuje ją dopiero\n"
+        "kod PUK, a do tego czasu moduł nie nadaje zdarzeń. Do ponownego uruchomienia\n"
+        "modułu odczytuje go dotychczasowy PIN modułu (--pin).\n"
         "\n"
         "%2"
         "\n"
@@ -321,6 +337,8 @@ QString programHelp() {
         "                               zmieniło (jak diff), niczego nie wysyła; kod\n"
         "                               wyjścia 0: nic by się nie zmieniło, 1: coś by\n"
         "                               się zmieniło\n"
+        "      --force                  programuje także moduł o numerach innego\n"
+        "                               obiektu\n"
         "  -h, --help                   ta pomoc\n")
         .arg(shown(moduleBackupFolder()), interruptHelp());
 }
@@ -330,7 +348,8 @@ int runProgram(const Command &self, const QStringList &arguments, Console &conso
     QStringList rest = arguments;
     const QStringList newPins = takeChangePin(name, rest);
     const QString dryRun = QStringLiteral("dry-run");
-    CommandArguments args(self, {portOption(), pinOption(), QCommandLineOption(dryRun)});
+    const QString force = QStringLiteral("force");
+    CommandArguments args(self, {portOption(), pinOption(), QCommandLineOption(dryRun), QCommandLineOption(force)});
     if (!args.parse(rest, console, 1, 1, QStringLiteral("podaj jeden plik ustawień"))) return kSuccess;
     const unsigned port = portOf(self, args);
     const QString pin = pinOf(self, args);
@@ -373,8 +392,27 @@ int runProgram(const Command &self, const QStringList &arguments, Console &conso
         return edited == frame ? kSuccess : kDiffers;
     }
 
+    // A module that holds another site's numbers is not programmed with a
+    // file's settings unasked.
+    const auto otherSite =
+        otherSiteNumbers(settingsAfterRead(decodeFrame(frame.toStdString())), settings);
+    if (!otherSite.empty() && !args.isSet(force)) {
+        QString text = QStringLiteral("Moduł na porcie %1 ma inne numery niż plik %2:\n")
+                           .arg(session.portName(), shown(source.path));
+        for (const SiteNumberChange &c : otherSite)
+            text += QStringLiteral("  %1\n").arg(QString::fromStdString(describeChange(c, "w pliku")));
+        text += QStringLiteral("To może być moduł innego obiektu; do modułu nic nie wysłano.\n"
+                               "Aby mimo to zaprogramować ten moduł ustawieniami z pliku, dodaj --force.");
+        throw CommandError(kFileError, text);
+    }
+
     std::optional<HistoryRecorder> entry = beginHistory(frame, edited, session.portName(), console);
-    return writeAndReport(session, edited, pin, entry, console);
+    const int result = writeAndReport(session, edited, pin, entry, console);
+    if (result == kSuccess && !newPins.isEmpty())
+        console.out << QStringLiteral("Zmianę PIN-u moduł wykona przy następnym uruchomieniu; do tego czasu\n"
+                                      "odczytuje go dotychczasowy PIN modułu (%1), potem PIN %2.\n")
+                           .arg(pin, newPins.at(1));
+    return result;
 }
 
 QString restoreHelp() {

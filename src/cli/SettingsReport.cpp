@@ -68,6 +68,10 @@ QString eventGrid(const ModuleSettings &settings) {
                 .arg(oneLine(gridColumnHeading(1, false)), oneLine(gridColumnHeading(11, false)),
                      oneLine(gridColumnHeading(11, true)), oneLine(gridColumnHeading(2, false)),
                      oneLine(gridColumnHeading(2, true)));
+    // A code without a character is a blank cell above: named on a line of its own.
+    for (const ShownParameter &p : shownParameters(settings))
+        if (p.field->cell.row >= 0 && p.value == kEmptyCode)
+            grid += QStringLiteral("  ") + fromUtf8(parameterLine(p)) + QLatin1Char('\n');
     return grid;
 }
 

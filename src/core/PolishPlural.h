@@ -38,5 +38,6 @@ inline constexpr PolishNoun kOtherSkippedLines{"inny pominięty wiersz", "inne p
 // "… i 5 innych problemów": what a capped list of problems or notes leaves out.
 inline constexpr PolishNoun kOtherProblems{"inny problem", "inne problemy", "innych problemów"};
 inline constexpr PolishNoun kOtherNotes{"inna uwaga", "inne uwagi", "innych uwag"};
+inline constexpr PolishNoun kOtherChanges{"inna zmiana", "inne zmiany", "innych zmian"};
 
 } // namespace zb40

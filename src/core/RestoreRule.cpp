@@ -7,6 +7,7 @@
 #include "core/ParameterFrame.h"
 #include "core/PolishPlural.h"
 #include "core/SettingsToFix.h"
+#include "core/ShownText.h"
 
 namespace zb40 {
 
@@ -99,6 +100,53 @@ std::string describeDifference(const SiteNumberDifference &d) {
     if (!d.written.empty() && d.written != d.before)
         text += " (przed programowaniem) lub " + d.written + " (po programowaniu)";
     return text;
+}
+
+} // namespace zb40
+
+namespace zb40 {
+
+namespace {
+
+struct SiteSetting {
+    std::string ModuleSettings::*number;
+    std::string_view label;
+};
+
+const SiteSetting kSiteSettings[] = {{&ModuleSettings::MaskEditKlient, "Tel. klienta"},
+                                     {&ModuleSettings::MaskEdit2, "Główny tel. progr."}};
+
+// The nine characters the module stores for a number.
+std::string stored(const std::string &number) { return field::writePhoneNumber(number, false); }
+
+bool holdsSiteNumber(const std::string &number) {
+    const std::string chars = stored(number);
+    return chars.find_first_not_of(' ') != std::string::npos && chars != "000000000";
+}
+
+} // namespace
+
+std::vector<SiteNumberChange> otherSiteNumbers(const ModuleSettings &module, const ModuleSettings &settings) {
+    bool holdsSite = false;
+    for (const SiteSetting &site : kSiteSettings) holdsSite = holdsSite || holdsSiteNumber(module.*site.number);
+    std::vector<SiteNumberChange> changes;
+    if (!holdsSite) return changes;
+    for (const SiteSetting &site : kSiteSettings) {
+        if (stored(module.*site.number) == stored(settings.*site.number)) continue;
+        changes.push_back({std::string(site.label), module.*site.number, settings.*site.number});
+    }
+    return changes;
+}
+
+bool sameSiteNumbers(const ModuleSettings &a, const ModuleSettings &b) {
+    for (const SiteSetting &site : kSiteSettings)
+        if (stored(a.*site.number) != stored(b.*site.number)) return false;
+    return true;
+}
+
+std::string describeChange(const SiteNumberChange &change, std::string_view where) {
+    return change.label + ": w module " + shownText(change.module) + ", " + std::string(where) + " " +
+           shownText(change.settings);
 }
 
 } // namespace zb40

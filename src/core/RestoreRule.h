@@ -52,3 +52,32 @@ std::vector<SiteNumberDifference> siteNumberDifferences(std::string_view current
 std::string describeDifference(const SiteNumberDifference &difference);
 
 } // namespace zb40
+
+#include "core/ModuleSettings.h"
+
+namespace zb40 {
+
+// One of a site's numbers that programming a module with other settings
+// would change. Numbers as the window shows them ("+48500100206").
+struct SiteNumberChange {
+    std::string label;    // "Tel. klienta", "Główny tel. progr."
+    std::string module;   // in the module now
+    std::string settings; // in the settings about to be programmed
+};
+
+// The site numbers ("Tel. klienta", "Główny tel. progr.") that programming
+// `module` (as just read) with `settings` would change, when the module
+// already holds a site: one of those numbers in it is neither empty nor the
+// program's default (+48000000000). Nothing for a new module, or when the
+// settings keep both numbers. Numbers are compared as the module stores them.
+std::vector<SiteNumberChange> otherSiteNumbers(const ModuleSettings &module, const ModuleSettings &settings);
+
+// Whether two sets of settings hold the same site numbers, as the module
+// stores them.
+bool sameSiteNumbers(const ModuleSettings &a, const ModuleSettings &b);
+
+// "Tel. klienta: w module +48500100206, w oknie +48600000002"; `where` names
+// the settings' side ("w oknie", "w pliku").
+std::string describeChange(const SiteNumberChange &change, std::string_view where);
+
+} // namespace zb40

@@ -146,6 +146,7 @@ RecordReading decodeRecord(const std::uint8_t *data, std::size_t size)
 
     RecordReading reading;
     reading.complete = size >= kRecordSize;
+    reading.bytesRead = available;
     if (!reading.complete)
         r[kCheckBox3Offset] = 0;
 

@@ -22,6 +22,7 @@ SettingsRecordBytes encodeRecord(const ModuleSettings &s);
 struct RecordReading {
     ModuleSettings settings;
     bool complete = false; // the buffer held the whole record
+    std::size_t bytesRead = 0; // bytes of the record that the buffer held (at most kRecordSize)
 };
 
 // Reads a record from `size` bytes at `data` (data may be null when size is 0).

@@ -72,7 +72,11 @@ std::span<const FieldDescription> lineFields(std::span<const FieldDescription> a
 std::string lineValue(const ModuleSettings &s, std::span<const FieldDescription> fields) {
     const FieldDescription &f = fields.front();
     switch (f.kind) {
-    case FieldKind::Text: return shownText(f.textTemplate, valueOf<std::string>(s, f));
+    case FieldKind::Text: {
+        const std::string &text = valueOf<std::string>(s, f);
+        if (f.cell.row >= 0 && text.find_first_not_of(' ') == std::string::npos) return std::string(kEmptyCode);
+        return shownText(f.textTemplate, text);
+    }
     case FieldKind::Flag: return std::string(valueOf<bool>(s, f) ? kChecked : kUnchecked);
     case FieldKind::List: {
         std::string v;

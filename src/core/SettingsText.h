@@ -13,6 +13,9 @@ namespace zb40 {
 
 // A list or radio group with nothing selected.
 inline constexpr std::string_view kNothingSelected = "(brak wyboru)";
+// An event code without a character, in a line of its own (show, diff, the
+// history's changes): the grid's blank cell would say nothing there.
+inline constexpr std::string_view kEmptyCode = "(pusty)";
 // Flags.
 inline constexpr std::string_view kChecked = "tak";
 inline constexpr std::string_view kUnchecked = "nie";

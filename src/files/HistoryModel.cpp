@@ -192,9 +192,14 @@ QStringList HistoryModel::changesMade(const QByteArray &beforeFrame, const QByte
         state.toStdString() == frame::kStatePinChange &&
         (beforeFrame.mid(qsizetype(frame::kState.offset()), 2) != state ||
          beforeFrame.mid(qsizetype(frame::kOperPIN.offset()), 8) != writtenFrame.mid(qsizetype(frame::kOperPIN.offset()), 8));
-    if (pinRequestWritten)
+    if (pinRequestWritten) {
         lines << QStringLiteral("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z %1 na %2")
                      .arg(field(writtenFrame, frame::kOperPIN), field(writtenFrame, frame::kNewPIN));
+        // The module takes the new PIN only when it starts again.
+        lines << QStringLiteral("Do ponownego uruchomienia modułu odczytuje go dotychczasowy PIN modułu (%1), "
+                                "potem PIN %2.")
+                     .arg(field(writtenFrame, frame::kModulePin), field(writtenFrame, frame::kNewPIN));
+    }
     if (beforeFrame == writtenFrame) lines = QStringList{kNothingChanged};
     else if (lines.isEmpty()) lines << QStringLiteral("Programowanie zmieniło tylko dane modułu, których okno nie pokazuje.");
     return lines;

@@ -52,7 +52,6 @@ const QString kUnexpectedError = QString::fromUtf8("Wystąpił nieoczekiwany bł
 const QString kNoReadyAnswer = QString::fromUtf8("Brak odpowiedzi z modułu... sprawdź podłączenie!");
 const QString kWriteBroken = QString::fromUtf8("Połączenie z nadajnikiem zostało przerwane w trakcie programowania !!!");
 const QString kNothingWritten = QString::fromUtf8("Modułu nie zaprogramowano");
-const QString kSaved = QStringLiteral("Plik zostal zapisany");
 const QByteArray kReadRequest("#*OD#\n");
 
 QString portError() { return "Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO)); }
@@ -186,23 +185,27 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return QStringList{portError(), zb40test::kStateBeforeInHistoryBox}; }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(HistoryWindowTest, AHistoryThatCannotBeWrittenIsToldOnceAndTheSecondBoxSaysTheStateIsNotKept) {
+TEST_F(HistoryWindowTest, AHistoryThatCannotBeWrittenIsAskedAboutAndTheSecondBoxSaysTheStateIsNotKept) {
     // The user's data folder lies under a file: no history folder can be made.
     QFile blocker(dataFolder.filePath("plik"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     const ScopedEnvironment blocked("XDG_DATA_HOME", QFile::encodeName(dataFolder.filePath("plik/dane")));
     start({"--faulty-writes", "1", "--readback-diff", "100"});
     openPort();
+    // The simulator's site numbers: the module is the window's own site.
+    w->MaskEditKlient->setValue("+48500100206");
+    w->MaskEdit2->setValue("+48500100200");
+    boxes.answer = QMessageBox::Yes; // program without the way back
     press(w->Button1);
     EXPECT_EQ(w->statusText(0), kWriteFailed);
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_TRUE(boxes.texts().at(0).startsWith(QString::fromUtf8("Nie można zapisać pliku historii programowania ")));
-    EXPECT_TRUE(boxes.texts().at(0).contains(QString::fromUtf8("bez wpisu w historii programowania")));
+    EXPECT_TRUE(boxes.texts().at(0).endsWith(QString::fromUtf8("Zaprogramować moduł bez możliwości powrotu?")));
     EXPECT_EQ(boxes.texts().at(1), zb40test::kStateBeforeNotKeptBox);
 
-    press(w->Button1); // the second write goes well, and nothing more is said
+    press(w->Button1); // asked again; the second write goes well, and nothing more is said
     EXPECT_EQ(w->statusText(0), kWriteDone);
-    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.count(), 3);
 }
 
 // --- the dialog -------------------------------------------------------------
@@ -212,7 +215,9 @@ TEST_F(HistoryWindowTest, DialogListsEntriesNewestFirstWithTheSitesNumbersAndThe
     openPort();
     w->MaskEditKlient->setValue("+48606000001");
     w->MaskEdit2->setValue("+48511111111");
+    boxes.answer = QMessageBox::Yes; // another site's numbers into the simulator's module
     press(w->Button1);
+    boxes.answer = QMessageBox::Ok;
     ASSERT_EQ(w->statusText(0), kWriteDone);
     // A backup of an earlier version (no frame written, no outcome) shows the numbers of the state before.
     HistoryRecorder::begin(moduleBackupFolder(), withText(withText(builtIn, 231, "707000002"), 159, "522222222"),
@@ -274,7 +279,7 @@ TEST_F(HistoryWindowTest, ListAndChangesAreReadByTheirShownTextsAndTheKeyboardRe
     };
     collect(QAccessible::queryAccessibleInterface(d->Lista));
     for (const QString &shown : {"2026-12-01 09:00:00", "COM1", "zaprogramowano i sprawdzono", "+48500100206", "+48500100200",
-                                 "Data i czas", "Tel. klienta"})
+                                 "Data i godzina", "Tel. klienta"})
         EXPECT_TRUE(names.contains(shown)) << shown.toStdString() << " in " << names.join('|').toStdString();
     names.clear();
     collect(QAccessible::queryAccessibleInterface(d->Zmiany));
@@ -348,7 +353,9 @@ TEST_F(HistoryWindowTest, ChangeViewShowsWhatEachWriteChangedOrWhyItCannot) {
          {QString::fromUtf8("Tel. klienta: +48500100206 → +48606000001"), QString::fromUtf8("Limit SMS: 4 szt. → 5 szt."),
           QString::fromUtf8("Czas przełączenia na numer dodatkowy: 60 s. → 10 s.")}},
         {none.stem, {QString::fromUtf8("Programowanie niczego nie zmieniło.")}},
-        {pin.stem, {QString::fromUtf8("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z 1234 na 4321")}},
+        {pin.stem,
+         {QString::fromUtf8("Zmiana PIN: zgłoszenie zmiany PIN-u karty SIM z 1234 na 4321"),
+          QString::fromUtf8("Do ponownego uruchomienia modułu odczytuje go dotychczasowy PIN modułu (5826), potem PIN 4321.")}},
         {hidden.stem, {QString::fromUtf8("Programowanie zmieniło tylko dane modułu, których okno nie pokazuje.")}},
         {damaged.stem,
          {QString::fromUtf8("Plik %1 (stan po programowaniu) jest uszkodzony: ma 100 znaków zamiast 261")
@@ -451,6 +458,7 @@ TEST_F(HistoryWindowTest, LoadIntoTheWindowGivesTheSettingsWrittenByteForByte) {
     // the module exactly the frame of the entry.
     w->CheckBox1->setValue(false);
     openPort();
+    boxes.answer = QMessageBox::Yes; // the entry's site numbers are not the module's
     press(w->Button1);
     EXPECT_EQ(w->statusText(0), kWriteDone);
     EXPECT_EQ(sim->heldFrame(), written);
@@ -504,7 +512,8 @@ TEST_F(HistoryWindowTest, SaveAsWritesTheChosenStateAsASettingsFile) {
         const QString path = target.filePath(c.choice->objectName() + ".dan");
         boxes.clear();
         runGuarded([&] { d->saveAs(path); });
-        EXPECT_EQ(boxes.texts(), QStringList{kSaved});
+        // The history's own confirmation, with the file's name (the window's "Zapisz" keeps its design text).
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Plik %1.dan został zapisany.").arg(c.choice->objectName())});
         const RecordReading reading = loadSettingsFile(path);
         EXPECT_TRUE(reading.complete);
         EXPECT_TRUE(zb40test::sameSettings(reading.settings, c.expected));

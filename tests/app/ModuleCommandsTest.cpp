@@ -40,6 +40,13 @@ using zb40test::withText;
 // A frame position range as text, positions counted from 1.
 QByteArray at(const QByteArray &frame, int first, int count) { return frame.mid(first - 1, count); }
 
+// `frame` as a module not yet programmed for a site holds it: "Tel. klienta"
+// and "Główny tel. progr." at the program's default, so that the window's
+// design defaults go in without a question.
+QByteArray notYetASite(const QByteArray &frame) {
+    return withText(withText(frame, 159, "000000000"), 231, "000000000");
+}
+
 // Settings in which every field that a read shows differs from the window's
 // design default; the PINs and CheckBox1 keep theirs.
 ModuleSettings unusualSettings() {
@@ -262,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, SilentModule, ::testing::Values(false, true),
                          [](const auto &info) { return std::string(info.param ? "Programuj" : "Odczytaj"); });
 
 TEST_F(ModuleCommandsTest, ProgrammingWritesTheWindowIntoTheFrameReadAndKeepsTheCarriedPositions) {
-    QByteArray start0 = withText(builtIn, 20, "ABCD");
+    QByteArray start0 = withText(notYetASite(builtIn), 20, "ABCD");
     start0 = withText(start0, 5, "Q");
     start0 = withText(start0, 260, "ZZ");
     start({}, start0);
@@ -334,12 +341,14 @@ TEST_F(ModuleCommandsTest, ProgrammingRightAfterAReadGivesTheModuleBackWhatItHel
 }
 
 TEST_F(ModuleCommandsTest, PinChangeIsRequestedAndMarkedDoneAfterTheVerifiedWrite) {
-    start();
+    start({}, notYetASite(builtIn));
     w->CheckBox1->setValue(true);
     w->OperPIN->setValue(QStringLiteral("1234"));
     w->NewPIN->setValue(QStringLiteral("4321"));
     openPort();
+    boxes.answer = QMessageBox::Yes; // the PIN change's question
     press(w->Button1);
+    EXPECT_EQ(boxes.count(), 1);
 
     const QByteArray held = sim->heldFrame();
     EXPECT_EQ(at(held, 6, 2), "03");
@@ -422,7 +431,7 @@ TEST_F(ModuleCommandsTest, WindowIsDisabledAndStaysOpenWhileACommandRuns) {
     EXPECT_TRUE(w->close()); // now it may go
 }
 
-TEST_F(ModuleCommandsTest, ABackupThatCannotBeWrittenIsToldOnceAndProgrammingGoesOn) {
+TEST_F(ModuleCommandsTest, ABackupThatCannotBeWrittenIsAskedAboutBeforeEachProgramming) {
     // The user's data folder lies under a file: no backup folder can be made.
     QTemporaryDir data;
     QFile blocker(data.filePath("plik"));
@@ -431,8 +440,9 @@ TEST_F(ModuleCommandsTest, ABackupThatCannotBeWrittenIsToldOnceAndProgrammingGoe
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.filePath("plik/dane")));
     const auto restore = qScopeGuard([&savedData] { qputenv("XDG_DATA_HOME", savedData); });
 
-    start();
+    start({}, notYetASite(builtIn));
     openPort();
+    boxes.answer = QMessageBox::Yes; // program without the way back
     w->CzasPrzel->setIndex(9);
     press(w->Button1);
     EXPECT_EQ(w->statusText(0), kWriteDone);
@@ -444,7 +454,7 @@ TEST_F(ModuleCommandsTest, ABackupThatCannotBeWrittenIsToldOnceAndProgrammingGoe
     w->CzasPrzel->setIndex(19);
     press(w->Button1);
     EXPECT_EQ(w->statusText(0), kWriteDone);
-    EXPECT_EQ(boxes.count(), 1); // once per run
+    EXPECT_EQ(boxes.count(), 2); // each programming asks
     EXPECT_EQ(at(sim->heldFrame(), 10, 2), "14");
 }
 

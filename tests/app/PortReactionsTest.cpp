@@ -237,6 +237,9 @@ TEST_F(PortReactionsTest, LineLostWhileIdleShowsOneBoxAndLeavesThePortClosed) {
     QTest::qWait(1000);
     EXPECT_LT(processCpuSeconds() - cpuBefore, 0.2); // no spinning
     EXPECT_EQ(boxes.texts(), QStringList{"Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO))});
+    // Under the port's own text, where to look.
+    EXPECT_EQ(boxes.seen().front().informative,
+              QString::fromUtf8("Sprawdź kabel modułu; porty i ich urządzenia pokazuje zb40ctl ports."));
     expectButtonsForPort(false);
     EXPECT_EQ(w->statusText(1), kPortClosed);
 }
@@ -244,6 +247,9 @@ TEST_F(PortReactionsTest, LineLostWhileIdleShowsOneBoxAndLeavesThePortClosed) {
 TEST_F(PortReactionsTest, LineLostDuringProgrammingEndsItWithThePortsBoxAndAUsableWindow) {
     start({"--hangup-after", "50"});
     openPort();
+    // The simulator's site numbers: the module is the window's own site.
+    w->MaskEditKlient->setValue(QStringLiteral("+48500100206"));
+    w->MaskEdit2->setValue(QStringLiteral("+48500100200"));
     press(w->Button1);
 
     const double cpuBefore = processCpuSeconds();
@@ -292,6 +298,9 @@ TEST_P(LineLostDuringACommand, TheBoxComesFirstThenTheCommandsEnd) {
     const LostLineCase &c = GetParam();
     start(c.module);
     openPort();
+    // The simulator's site numbers: the module is the window's own site.
+    w->MaskEditKlient->setValue(QStringLiteral("+48500100206"));
+    w->MaskEdit2->setValue(QStringLiteral("+48500100200"));
     QString panel0InBox;
     int postepInBox = -1;
     boxes.onShown = [&] {

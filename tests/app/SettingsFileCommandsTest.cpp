@@ -329,6 +329,28 @@ TEST_F(FileCommandsTest, EveryFieldSurvivesZapiszAndZaladujWhilePinsPortAndPinCh
     EXPECT_EQ(boxes.texts(), QStringList{kSaved}); // the load shows nothing
 }
 
+TEST_F(FileCommandsTest, AShortFilesNoticeSaysUnderItHowManyBytesWereReadAndToCheckEverySetting) {
+    open();
+    MessageBoxWatcher boxes;
+    for (const int size : {0, 100, 378, 403}) {
+        SCOPED_TRACE(size);
+        boxes.clear();
+        writeAll(path("krotki.dan"), QByteArray(size, '\0'));
+        load("krotki.dan");
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.seen()[0].text, kNotice); // the notice itself as it always was
+        EXPECT_EQ(boxes.seen()[0].informative,
+                  QString::fromUtf8("Wczytano tylko %1 z 404 bajtów ustawień: jeśli plik nie pochodzi ze starszej "
+                                    "wersji programu, może być uszkodzony. Sprawdź wszystkie ustawienia przed "
+                                    "programowaniem.")
+                      .arg(size));
+    }
+    boxes.clear();
+    writeAll(path("caly.dan"), QByteArray(404, '\0'));
+    load("caly.dan");
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 TEST_F(FileCommandsTest, EmptyFileShowsTheNoticeAndLeavesFirstItemsAndNothingTicked) {
     open();
     MessageBoxWatcher boxes;

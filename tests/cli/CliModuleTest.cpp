@@ -43,6 +43,8 @@ public:
         started_ = folder_.isValid() && sim_.start(&error);
         EXPECT_TRUE(started_) << error.toStdString();
         if (!started_) return;
+        // "Tak" to the window's questions: a file's settings go into another site's module.
+        boxes_.answer = QMessageBox::Yes;
         window = std::make_unique<zb40::TForm1>(folder_.path());
         window->ButtonInitClick();
         EXPECT_TRUE(window->VaComm1->PortIsOpen());
@@ -98,12 +100,12 @@ TEST_F(CliModuleTest, ReadGivesTheFileThatTheWindowSavesAfterOdczytaj) {
     };
     const Case cases[] = {
         {"IDEA, state 55", kCanonical,
-         QString::fromUtf8("Stan modułu: INIT (55)\nWersja oprogramowania: 25\nSieć: GSM IDEA\n")},
+         QString::fromUtf8("Stan modułu: INIT\nWersja oprogramowania: 25\nSieć: IDEA\n")},
         // Network bits "11" select no network: the file selects none, as a fresh window's would.
         {"no network, old firmware", withText(withText(withText(kCanonical, 24, "EF"), 8, "24"), 6, "03"),
-         QString::fromUtf8("Stan modułu: Z_PIN (03)\nWersja oprogramowania: 24\nSieć: brak wyboru\n")},
+         QString::fromUtf8("Stan modułu: Z_PIN\nWersja oprogramowania: 24\nSieć: (brak wyboru)\n")},
         {"the simulator's own frame", SimulatorProcess::builtInFrame(),
-         QString::fromUtf8("Stan modułu: 00\nWersja oprogramowania: 25\nSieć: PLUS GSM\n")},
+         QString::fromUtf8("Stan modułu: 00\nWersja oprogramowania: 25\nSieć: PLUS\n")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,11 +151,18 @@ TEST_F(CliModuleTest, ProgramLeavesTheModuleHoldingWhatTheWindowsProgramujWrites
             byWindow = window.heldFrame();
         }
         startModule({}, kCanonical);
-        QStringList arguments{"program", "-p", "1", file};
+        QStringList arguments{"program", "--force", "-p", "1", file};
         if (!c.changePin.isEmpty()) arguments << "--change-pin" << c.changePin;
         const Outcome o = runAtModule(arguments);
         EXPECT_EQ(o.exit, 0) << o.err.toStdString();
-        EXPECT_TRUE(o.out.endsWith(QString::fromUtf8("Programowanie zakończone !\n"))) << o.out.toStdString();
+        // After a PIN change, which PIN reads the module now.
+        EXPECT_TRUE(o.out.endsWith(c.changePin.isEmpty()
+                                       ? QString::fromUtf8("Programowanie zakończone !\n")
+                                       : QString::fromUtf8("Programowanie zakończone !\n"
+                                                           "Zmianę PIN-u moduł wykona przy następnym uruchomieniu; do "
+                                                           "tego czasu\nodczytuje go dotychczasowy PIN modułu (5826), "
+                                                           "potem PIN 8765.\n")))
+            << o.out.toStdString();
         EXPECT_NE(byWindow, kCanonical);
         EXPECT_EQ(sim->heldFrame(), byWindow);
         // What neither writes: the tag, 5, the carried 20-23 and 260-261; the PIN
@@ -214,6 +223,40 @@ TEST_F(CliModuleTest, DryRunShowsWhatWouldChangeAndWritesNothing) {
     EXPECT_FALSE(QFileInfo::exists(backupFolder()));
 }
 
+TEST_F(CliModuleTest, ProgramRefusesAnotherSitesModuleUnlessForced) {
+    startModule({}, kCanonical); // "Tel. klienta" +48605000000, "Główny tel. progr." +48601000310
+    const QString siteA =
+        write("obiekt-a.dan", templateRecord().text(0, "+48511111111").text(137, "+48606000001").bytes());
+    const Outcome refused = runAtModule({"program", "-p", "1", siteA});
+    EXPECT_EQ(refused.exit, 3);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, QString::fromUtf8("zb40ctl: Moduł na porcie COM1 ma inne numery niż plik %1:\n"
+                                             "  Tel. klienta: w module +48605000000, w pliku +48606000001\n"
+                                             "  Główny tel. progr.: w module +48601000310, w pliku +48511111111\n"
+                                             "To może być moduł innego obiektu; do modułu nic nie wysłano.\n"
+                                             "Aby mimo to zaprogramować ten moduł ustawieniami z pliku, dodaj --force.\n")
+                               .arg(siteA));
+    EXPECT_EQ(sim->eventCount("write request"), 0);
+    EXPECT_EQ(sim->heldFrame(), kCanonical);
+    EXPECT_FALSE(QFileInfo::exists(backupFolder()));
+
+    const Outcome forced = runAtModule({"program", "-p", "1", siteA, "--force"});
+    EXPECT_EQ(forced.exit, 0) << forced.err.toStdString();
+    EXPECT_TRUE(forced.out.endsWith(QString::fromUtf8("Programowanie zakończone !\n"))) << forced.out.toStdString();
+    EXPECT_EQ(sim->heldFrame().mid(230, 9), "606000001");
+    EXPECT_EQ(sim->heldFrame().mid(158, 9), "511111111");
+
+    // A module not yet programmed for a site (both numbers at the default), and
+    // a file that keeps the module's numbers, go in without --force.
+    for (const QByteArray &frame : {withText(withText(kCanonical, 159, "000000000"), 231, "000000000"),
+                                    withText(kCanonical, 231, "606000000")}) {
+        startModule({}, frame);
+        const Outcome o = runAtModule({"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
+        EXPECT_EQ(o.exit, 0) << o.err.toStdString();
+        EXPECT_EQ(sim->heldFrame().mid(230, 9), "606000000");
+    }
+}
+
 TEST_F(CliModuleTest, RestoreOntoAnotherSitesModuleIsRefusedUnlessForced) {
     const QByteArray otherSite = withText(withText(kCanonical, 231, "707000002"), 159, "522222222");
     startModule({}, otherSite);
@@ -239,7 +282,7 @@ TEST_F(CliModuleTest, RestoreOntoAnotherSitesModuleIsRefusedUnlessForced) {
 TEST_F(CliModuleTest, RestoreAfterABrokenWriteLeavesTheModuleAsItsBackup) {
     // The first write stops being acknowledged after position 100; later writes go well.
     startModule({"--stop-ack-after", "100", "--faulty-writes", "1", "--write-idle", "300"}, kCanonical);
-    const Outcome broken = runAtModule({"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
+    const Outcome broken = runAtModule({"program", "--force", "-p", "1", write("szablon.dan", templateRecord().bytes())});
     EXPECT_EQ(broken.exit, 7);
     const QStringList frames = backups(".frame");
     ASSERT_EQ(frames.size(), 1);
@@ -347,7 +390,7 @@ TEST_F(CliModuleTest, EveryWayAWriteEndsIsRecordedInItsHistoryEntry) {
         SCOPED_TRACE(c.what);
         QDir(backupFolder()).removeRecursively();
         startModule(c.module, kCanonical);
-        const Outcome o = runAtModule({"program", "-p", "1", file});
+        const Outcome o = runAtModule({"program", "--force", "-p", "1", file});
         EXPECT_EQ(o.exit, c.exit) << o.err.toStdString();
         const QStringList frames = backups(".frame");
         ASSERT_EQ(frames.size(), 1);
@@ -367,7 +410,7 @@ TEST_F(CliModuleTest, EveryWayAWriteEndsIsRecordedInItsHistoryEntry) {
 TEST_F(CliModuleTest, CtrlCDuringAWriteLetsItFinishSoThatAnImmediateRestoreBringsTheModuleBack) {
     // The module keeps a write broken off open until 3 s of silence (the simulator's default).
     startModule({"--ack-delay", "20"}, kCanonical); // about 5 s for the whole write
-    RunningProgram program(environment(sim->portDir()), {"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
+    RunningProgram program(environment(sim->portDir()), {"program", "--force", "-p", "1", write("szablon.dan", templateRecord().bytes())});
     ASSERT_TRUE(program.waitFor("Programowanie: 10%")) << program.err.toStdString();
     EXPECT_EQ(lockFilesOf(sim->linkPath()).size(), 1); // the port is open: the check below can see a release
     program.interrupt();
@@ -410,7 +453,7 @@ TEST_F(CliModuleTest, CtrlCDuringAWriteLetsItFinishSoThatAnImmediateRestoreBring
 
 TEST_F(CliModuleTest, ASecondCtrlCStopsTheWriteAfterTheCurrentCharacterWithAWarning) {
     startModule({"--ack-delay", "20"}, kCanonical);
-    RunningProgram program(environment(sim->portDir()), {"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
+    RunningProgram program(environment(sim->portDir()), {"program", "--force", "-p", "1", write("szablon.dan", templateRecord().bytes())});
     ASSERT_TRUE(program.waitFor("Programowanie: 10%")) << program.err.toStdString();
     program.interrupt();
     ASSERT_TRUE(program.waitFor("Drugie Ctrl+C przerywa je od razu")) << program.err.toStdString();
@@ -456,7 +499,7 @@ TEST_F(CliModuleTest, ASecondCtrlCStopsTheWriteAfterTheCurrentCharacterWithAWarn
 
 TEST_F(CliModuleTest, ASecondCtrlCAfterEveryCharacterWasSentEndsTheReadBack) {
     startModule({"--ack-delay", "5"}, kCanonical);
-    RunningProgram program(environment(sim->portDir()), {"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
+    RunningProgram program(environment(sim->portDir()), {"program", "--force", "-p", "1", write("szablon.dan", templateRecord().bytes())});
     // The read-back waits about 1 s for the module's answer: both Ctrl+C come within it.
     ASSERT_TRUE(program.waitFor("Programowanie: 100% (254/254")) << program.err.toStdString();
     program.interrupt();
@@ -494,7 +537,7 @@ TEST_F(CliModuleTest, ASecondCtrlCAfterEveryCharacterWasSentEndsTheReadBack) {
 
 TEST_F(CliModuleTest, CtrlCBeforeTheWriteEndsAtOnceWithThePortClosedAndNothingSent) {
     startModule({"--silent"}, kCanonical); // the read waits for an answer that never comes
-    RunningProgram program(environment(sim->portDir()), {"program", "-p", "1", write("szablon.dan", templateRecord().bytes())});
+    RunningProgram program(environment(sim->portDir()), {"program", "--force", "-p", "1", write("szablon.dan", templateRecord().bytes())});
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim->eventCount("read request") >= 1; }, 10000));
     EXPECT_EQ(lockFilesOf(sim->linkPath()).size(), 1);
     program.interrupt();
@@ -608,7 +651,7 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
 
     // A short settings file is programmed as far as it goes, with the notice naming it.
     const QString shortFile = write("stary.dan", templateRecord().bytes().left(378));
-    const Outcome shortOne = run({"program", "-p", "1", shortFile}, dir);
+    const Outcome shortOne = run({"program", "--force", "-p", "1", shortFile}, dir);
     EXPECT_EQ(shortOne.exit, 0);
     EXPECT_TRUE(shortOne.err.startsWith(QString::fromUtf8("zb40ctl: uwaga: plik ustawień %1 jest niepełny\n(378 z 404 "
                                                           "bajtów)")

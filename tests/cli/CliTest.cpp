@@ -98,6 +98,19 @@ TEST_F(CliTest, ShowGivesEveryParameterInTheWindowsTerms) {
     EXPECT_EQ(o.err, "");
 }
 
+TEST_F(CliTest, ShowAndDiffNameAnEmptyEventCode) {
+    const QString a = write("szablon.dan", templateRecord().bytes());
+    const QString b = write("bez-kodu.dan", templateRecord().text(244, "").bytes()); // input 3's opening code
+    const Outcome shown = run({"show", b});
+    EXPECT_EQ(shown.exit, 0);
+    EXPECT_TRUE(shown.out.endsWith(QString::fromUtf8("  Zas: Awaria zasil. zewn. / Powrót zasil. zewnętrznego; x: zaznaczone, -: nie\n"
+                                                     "  Kody rozwarcia wejść, wejście 3: (pusty)\n")))
+        << shown.out.toStdString();
+    const Outcome differ = run({"diff", a, b});
+    EXPECT_EQ(differ.exit, 1);
+    EXPECT_EQ(differ.out, QString::fromUtf8("Kody rozwarcia wejść, wejście 3: A3 → (pusty)\n"));
+}
+
 TEST_F(CliTest, DiffListsWhatDiffersByLabelWithBothValues) {
     const QString a = write("szablon.dan", templateRecord().bytes());
     const QString b = write("klient.dan", editedRecord().bytes());
@@ -304,7 +317,7 @@ TEST_F(CliHistoryTest, HistoryListsTheEntriesNewestFirstWithTheSitesNumbers) {
 
     const Outcome o = run({"history"});
     // Within 80 columns: the time to the minute, no paths. The damaged entry shows the numbers of its whole frame.
-    EXPECT_EQ(o.out, QString::fromUtf8("Data i czas       Port   Wynik             Tel. klienta  Główny tel. progr.\n"
+    EXPECT_EQ(o.out, QString::fromUtf8("Data i godzina    Port   Wynik             Tel. klienta  Główny tel. progr.\n"
                                        "2026-12-17 08:00  COM12  nic nie wysłano   +48605111222  +48601999888\n"
                                        "2026-12-16 10:15  COM3   Ctrl+C (znak 57)  +48605111222  +48601999888\n"
                                        "2026-12-16 10:15  COM3   sprawdzone        +48605000000  +48601000310\n"

@@ -156,3 +156,62 @@ TEST(RestoreRuleTest, AModuleLeftPartWayByTheEntrysWriteIsItsModuleAndAnotherSit
 }
 
 } // namespace
+
+// --- programming a module that holds another site's numbers -----------------
+
+namespace {
+
+zb40::ModuleSettings withNumbers(const std::string &klient, const std::string &glowny) {
+    zb40::ModuleSettings s;
+    s.MaskEditKlient = klient;
+    s.MaskEdit2 = glowny;
+    return s;
+}
+
+struct OtherSiteCase {
+    const char *name;
+    zb40::ModuleSettings module;   // as just read
+    zb40::ModuleSettings settings; // about to be programmed
+    std::vector<std::string> described; // "w oknie"; empty: programmed without a question
+};
+
+class OtherSiteNumbers : public ::testing::TestWithParam<OtherSiteCase> {};
+
+TEST_P(OtherSiteNumbers, AreTheSiteNumbersAWriteWouldChangeInAModuleThatHoldsASite) {
+    const OtherSiteCase &c = GetParam();
+    std::vector<std::string> described;
+    for (const zb40::SiteNumberChange &change : zb40::otherSiteNumbers(c.module, c.settings))
+        described.push_back(zb40::describeChange(change, "w oknie"));
+    EXPECT_EQ(described, c.described);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OtherSiteNumbers,
+    ::testing::Values(
+        OtherSiteCase{"BothDiffer", withNumbers("+48500100206", "+48500100200"), withNumbers("+48606000001", "+48511111111"),
+                      {"Tel. klienta: w module +48500100206, w oknie +48606000001",
+                       "Główny tel. progr.: w module +48500100200, w oknie +48511111111"}},
+        OtherSiteCase{"OnlyTheCustomersDiffers", withNumbers("+48500100206", "+48500100200"),
+                      withNumbers("+48606000001", "+48500100200"),
+                      {"Tel. klienta: w module +48500100206, w oknie +48606000001"}},
+        OtherSiteCase{"SameSite", withNumbers("+48500100206", "+48500100200"), withNumbers("+48500100206", "+48500100200"), {}},
+        OtherSiteCase{"NewModuleAtTheDefault", withNumbers("+48000000000", "+48000000000"),
+                      withNumbers("+48606000001", "+48511111111"), {}},
+        OtherSiteCase{"NewModuleEmpty", withNumbers("+48         ", "+48         "), withNumbers("+48606000001", "+48511111111"), {}},
+        // One number of a site is enough to hold it; then both are compared.
+        OtherSiteCase{"OneNumberHoldsTheSite", withNumbers("+48000000000", "+48500100200"),
+                      withNumbers("+48606000001", "+48500100200"),
+                      {"Tel. klienta: w module +48000000000, w oknie +48606000001"}},
+        // Settings that would empty a site's number change it too.
+        OtherSiteCase{"EmptyingANumber", withNumbers("+48500100206", "+48500100200"), withNumbers("+48", "+48500100200"),
+                      {"Tel. klienta: w module +48500100206, w oknie +48"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SameSiteNumbers, ComparesAsTheModuleStoresTheNumbers) {
+    EXPECT_TRUE(zb40::sameSiteNumbers(withNumbers("+48500100206", "+48500100200"), withNumbers("+48500100206", "+48500100200")));
+    // "+48" alone and "+48" with nine spaces are stored alike.
+    EXPECT_TRUE(zb40::sameSiteNumbers(withNumbers("+48", "+48500100200"), withNumbers("+48         ", "+48500100200")));
+    EXPECT_FALSE(zb40::sameSiteNumbers(withNumbers("+48500100206", "+48500100200"), withNumbers("+48500100206", "+48500100201")));
+}
+
+} // namespace

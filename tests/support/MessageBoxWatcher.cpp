@@ -22,7 +22,7 @@ QStringList MessageBoxWatcher::texts() const {
 bool MessageBoxWatcher::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::Show) {
         if (auto *box = qobject_cast<QMessageBox *>(watched)) {
-            seen_.push_back({box->windowTitle(), box->text(), box->icon()});
+            seen_.push_back({box->windowTitle(), box->text(), box->icon(), box->informativeText(), box->detailedText()});
             if (onShown) onShown();
             QPointer<QMessageBox> guard(box);
             QTimer::singleShot(0, box, [guard, answer = answer] {

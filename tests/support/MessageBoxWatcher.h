@@ -22,6 +22,8 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon;
+        QString informative; // the line under the text, when the box has one
+        QString details;     // what "Pokaż szczegóły…" shows, when the box has it
     };
 
     MessageBoxWatcher();

@@ -3,28 +3,40 @@
 //   zb40-screenshots window ID OUT.png   the X window ID as it is on the screen
 //   zb40-screenshots history OUT.png     the dialog "Historia programowania"
 //                                        with a few entries of two sites
+//   zb40-screenshots boxes FOLDER        the boxes that "Programuj", a short
+//                                        settings file and a port error show,
+//                                        one FOLDER/NAME.png each
 // The history is made in a temporary data folder; nothing of the user's is
 // read or written.
 #include "BuiltInFrame.h"
 
+#include "app/ErrorHandler.h"
 #include "app/HistoryDialog.h"
+#include "app/MessageBoxes.h"
+#include "app/ModuleCommandTexts.h"
 #include "app/TForm1.h"
+#include "core/SettingsAfterRead.h"
+#include "files/HistoryModel.h"
+#include "link/EVaCommError.h"
 #include "core/ParameterFrame.h"
 #include "files/ModuleBackups.h"
 #include "files/ProgrammingHistory.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: zb40-screenshots window ID OUT.png | history OUT.png\n");
+    std::fprintf(stderr, "usage: zb40-screenshots window ID OUT.png | history OUT.png | boxes FOLDER\n");
     return 2;
 }
 
@@ -90,6 +102,69 @@ int history(const QString &out) {
     return save(dialog->screen()->grabWindow(dialog->winId()), out) ? 0 : 1;
 }
 
+// Takes the next message box that `show` opens, as the screen shows it, and
+// closes it with its Escape answer.
+bool shootBox(const QString &out, const std::function<void()> &show) {
+    bool saved = false;
+    QTimer::singleShot(800, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(top);
+            if (!box || !box->isVisible()) continue;
+            saved = save(box->screen()->grabWindow(box->winId()), out);
+            box->done(QMessageBox::No);
+            return;
+        }
+    });
+    show();
+    return saved;
+}
+
+int boxes(const QString &folder) {
+    using namespace zb40;
+    QTemporaryDir data, program;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    TForm1 window(program.path());
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+
+    ModuleSettings siteA;
+    siteA.MaskEditKlient = "+48606000001";
+    siteA.MaskEdit2 = "+48511111111";
+    const QByteArray moduleFrame = QByteArray::fromStdString(zb40sim::builtInFrame());
+    const ModuleSettings module = settingsAfterRead(decodeFrame(moduleFrame.toStdString()));
+    const QStringList changed = HistoryModel::changesMade(moduleFrame, frameWith(siteA));
+    bool ok = shootBox(folder + "/inny-obiekt.png", [&] {
+        askYesNo(&window, text::otherSiteQuestion("COM1", otherSiteNumbers(module, siteA), text::kFromDefaultFile, changed),
+                 changed.size() > text::kListedChanges ? changed.join('\n') : QString());
+    });
+    ok = shootBox(folder + "/zmiana-pin.png", [&] { askYesNo(&window, text::pinChangeQuestion("1234", "4321")); }) && ok;
+
+    // The history's own failure, as a folder under a file gives it.
+    QFile blocker(data.filePath("plik"));
+    blocker.open(QIODevice::WriteOnly);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.filePath("plik/dane")));
+    QString failure;
+    try {
+        HistoryRecorder::begin(moduleBackupFolder(), moduleFrame, moduleFrame, "COM1");
+    } catch (const BackupError &e) {
+        failure = e.message();
+    }
+    ok = shootBox(folder + "/bez-historii.png",
+                  [&] { askYesNo(&window, text::programWithoutHistoryQuestion(failure)); }) && ok;
+
+    QFile shortFile(program.filePath("stary.dan"));
+    shortFile.open(QIODevice::WriteOnly);
+    shortFile.write(QByteArray(100, '\0'));
+    shortFile.close();
+    window.OpenDialog1FileName = shortFile.fileName();
+    ok = shootBox(folder + "/krotki-plik.png", [&] { window.Odczyt(); }) && ok;
+
+    ok = shootBox(folder + "/blad-portu.png", [&] {
+        handleError(std::make_exception_ptr(EVaCommError(QStringLiteral("Read error (5), Input/output error"))));
+    }) && ok;
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -102,5 +177,6 @@ int main(int argc, char **argv) {
         return save(QGuiApplication::primaryScreen()->grabWindow(id), args[2]) ? 0 : 1;
     }
     if (args.size() == 2 && args[0] == "history") return history(args[1]);
+    if (args.size() == 2 && args[0] == "boxes") return boxes(args[1]);
     return usage();
 }
