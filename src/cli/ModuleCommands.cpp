@@ -23,6 +23,7 @@
 #include "core/RestoreRule.h"
 #include "core/SettingsAfterRead.h"
 #include "core/SettingsToFix.h"
+#include "core/ShownText.h"
 #include "link/EVaCommError.h"
 
 #include <QDir>
@@ -60,7 +61,7 @@ QString afterColon(const QString &message) {
 QString stateText(const QByteArray &state) {
     if (state == "AA" || state == "55") return QStringLiteral("INIT (%1)").arg(QString::fromLatin1(state));
     if (state.toStdString() == frame::kStatePinChange) return QStringLiteral("Z_PIN (03)");
-    return QString::fromStdString(utf8FromCp1250(state.toStdString()));
+    return QString::fromStdString(shownText(utf8FromCp1250(state.toStdString())));
 }
 
 QString networkText(Network network) {
