@@ -1,31 +1,48 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the frame and settings-record decoders, of
-# the port map parser, of the programming history's reader and of the main
-# window's own round trip with clang (address and undefined-behaviour
-# sanitizers) and runs each of them.
+# the port map parser, of the programming history's reader, of the main
+# window's own round trip, of the settings that zb40ctl reads from outside
+# (make's JSON, set's NAME=VALUE, its command line) with clang (address and
+# undefined-behaviour sanitizers) and runs each of them.
 #
 #   scripts/fuzz.sh [seconds] [target...]
+#   scripts/fuzz.sh --ci [target...]
 #
 #   seconds   how long each target runs (default 60)
-#   target    frame, record, portmap, history, window-frame, window-record
+#   target    frame, record, portmap, history, window-frame, window-record,
+#             settings-json, record-json, settings-input, command-line
 #             (default: all)
+#   --ci      the regression check: every target built and run for 20 s
+#             ($FUZZ_CI_SECONDS) on its seeds and its kept corpus; a target
+#             that does not build is reported and the others still run.
+#             Exit status 1 when any target did not build or found a crash.
 #
-# The window targets drive the real window offscreen; they are built by CMake
-# in $FUZZ_OUT/window-build, a clang build of the project whose libraries are
-# all instrumented (the first build takes a while; later ones are incremental).
-# $FUZZ_RUNS, when set, also ends each run after that many executions.
+# The window targets and command-line need the project's libraries; they are
+# built by CMake in $FUZZ_OUT/window-build, a clang build of the project whose
+# libraries are all instrumented (the first build takes a while; later ones
+# are incremental). $FUZZ_RUNS, when set, also ends each run after that many
+# executions.
 #
 # Output goes to $FUZZ_OUT (default fuzz-out/ in the project): the binaries, a
-# working corpus per target (seeded from tests/fuzz/seeds/), the log of each run
-# and any crash file. Exit status 0 when every target ran its time without a
-# finding; 1 when a target found a crash (its log and crash file are named).
+# working corpus per target (seeded from tests/fuzz/seeds/ and kept from run
+# to run), the log of each run and any crash file. Exit status 0 when every
+# target ran its time without a finding; 1 when a target found a crash (its
+# log and crash file are named); 2 when a target could not be built (--ci: 1).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-60}
-shift || true
+ci=false
+if [[ ${1:-} == --ci ]]; then
+  ci=true
+  shift
+  seconds=${FUZZ_CI_SECONDS:-20}
+else
+  seconds=${1:-60}
+  shift || true
+fi
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(frame record portmap history window-frame window-record)
+[[ ${#targets[@]} -gt 0 ]] || targets=(frame record portmap history window-frame window-record
+                                       settings-json record-json settings-input command-line)
 out=${FUZZ_OUT:-$root/fuzz-out}
 cxx=${CXX_FUZZ:-clang++}
 
@@ -53,7 +70,13 @@ flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 
 declare -A source_of=([frame]=FrameDecoderFuzz.cpp [record]=RecordDecoderFuzz.cpp [portmap]=PortMapParserFuzz.cpp
                       [history]=HistoryFolderFuzz.cpp
-                      [window-frame]=WindowFrameFuzz.cpp [window-record]=WindowRecordFuzz.cpp)
+                      [window-frame]=WindowFrameFuzz.cpp [window-record]=WindowRecordFuzz.cpp
+                      [settings-json]=SettingsJsonFuzz.cpp [record-json]=RecordJsonFuzz.cpp
+                      [settings-input]=SettingsInputFuzz.cpp [command-line]=CommandLineFuzz.cpp)
+# Built by CMake with the project's libraries.
+cmake_target() { [[ $1 == window-* || $1 == command-line ]]; }
+# The whole core: what the settings' readers use (the standard library only).
+all_core=("$root"/src/core/*.cpp)
 # The port map parser works on Qt's strings: it is built with Qt Core (not
 # instrumented itself), as position-independent code as Qt asks.
 qt_core_flags() { pkg-config --cflags --libs Qt6Core; }
@@ -63,7 +86,10 @@ declare -A extra_sources_of=([portmap]="$root/src/link/PortMap.cpp $root/src/cor
              $root/src/files/RegularFile.cpp $root/src/platform/NativeFile.cpp $root/src/platform/NativeFile_posix.cpp
              $root/src/platform/FileReplacement_posix.cpp $root/src/platform/DiskWrites_posix.cpp
              $root/src/platform/SystemError_posix.cpp $root/src/core/ShownText.cpp $root/src/core/PolishPlural.cpp
-             $root/src/core/SettingsAfterRead.cpp ${core_sources[*]}")
+             $root/src/core/SettingsAfterRead.cpp ${core_sources[*]}"
+  [settings-json]="$root/src/cli/SettingsFromJson.cpp $root/src/cli/SettingsReport.cpp ${all_core[*]}"
+  [record-json]="$root/src/cli/SettingsFromJson.cpp $root/src/cli/SettingsReport.cpp ${all_core[*]}"
+  [settings-input]="${all_core[*]}")
 
 # The window targets: a CMake build with clang in which every library carries
 # the sanitizers and libFuzzer's coverage; only the fuzz target links libFuzzer.
@@ -86,33 +112,42 @@ build_window_target() {
 
 mkdir -p "$out"
 status=0
+unbuilt=()
 for target in "${targets[@]}"; do
-  source=${source_of[$target]:-}
-  if [[ -z $source ]]; then
+  if [[ -z ${source_of[$target]:-} ]]; then
     echo "fuzz.sh: unknown target '$target' (known: ${!source_of[*]})" >&2
     exit 2
   fi
+done
+for target in "${targets[@]}"; do
+  source=${source_of[$target]}
   binary="$out/fuzz-$target"
   echo "fuzz.sh: building $binary"
+  rm -f "$binary"
   target_flags=()
   target_sources=("${core_sources[@]}")
-  if [[ $target == window-* ]]; then
-    if ! build_window_target "$target" "$binary"; then
-      echo "fuzz.sh: could not build the $target target (see $out/$target-build.log)" >&2
-      exit 2
+  built=true
+  if cmake_target "$target"; then
+    build_window_target "$target" "$binary" || built=false
+  else
+    if [[ $target == portmap || $target == history || $target == settings-json || $target == record-json ]]; then
+      if ! qt=$(qt_core_flags 2>/dev/null); then
+        echo "fuzz.sh: Qt Core not found by pkg-config (qt6-base-dev)" >&2
+        exit 2
+      fi
+      read -r -a target_flags <<<"-fPIC $qt"
     fi
-  elif [[ $target == portmap || $target == history ]]; then
-    if ! qt=$(qt_core_flags 2>/dev/null); then
-      echo "fuzz.sh: Qt Core not found by pkg-config (qt6-base-dev)" >&2
-      exit 2
-    fi
-    read -r -a target_flags <<<"-fPIC $qt"
-    target_sources=(${extra_sources_of[$target]})
+    [[ -z ${extra_sources_of[$target]:-} ]] || read -r -a target_sources <<<"${extra_sources_of[$target]}"
+    "$cxx" "${flags[@]}" "$root/tests/fuzz/$source" "${target_sources[@]}" "${target_flags[@]}" -o "$binary" \
+      >"$out/$target-build.log" 2>&1 || built=false
   fi
-  if [[ $target != window-* ]] &&
-     ! "$cxx" "${flags[@]}" "$root/tests/fuzz/$source" "${target_sources[@]}" "${target_flags[@]}" -o "$binary"; then
-    echo "fuzz.sh: could not build the $target target (is libclang-rt-14-dev installed?)" >&2
-    exit 2
+  if ! $built; then
+    echo "fuzz.sh: could not build the $target target (see $out/$target-build.log; is libclang-rt-14-dev installed?)" >&2
+    tail -n 20 "$out/$target-build.log" >&2 || true
+    $ci || exit 2
+    unbuilt+=("$target")
+    status=1
+    continue
   fi
 
   corpus="$out/corpus-$target"
@@ -133,4 +168,7 @@ for target in "${targets[@]}"; do
     status=1
   fi
 done
+if [[ ${#unbuilt[@]} -gt 0 ]]; then
+  echo "fuzz.sh: not built: ${unbuilt[*]}" >&2
+fi
 exit $status

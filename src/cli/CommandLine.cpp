@@ -50,6 +50,10 @@ QString commandLine(const QString &synopsis, const QString &summary) {
     return text + line + QLatin1Char('\n');
 }
 
+// Set while runTool parses only: a command's arguments, once parsed, end it.
+thread_local bool parseOnly = false;
+struct ArgumentsParsed {};
+
 QString optionShown(const QString &name) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
@@ -95,8 +99,9 @@ QString toolHelp() {
         .arg(commandList, QDir::toNativeSeparators(moduleBackupFolder()), exitCodeHelp());
 }
 
-int runTool(const QStringList &arguments) {
+int runTool(const QStringList &arguments, ToolRun run) {
     Console console;
+    parseOnly = run == ToolRun::ParseOnly;
     try {
         const QStringList args = arguments.mid(1);
         if (args.isEmpty()) throw usageError({}, QStringLiteral("nie podano polecenia"));
@@ -119,6 +124,8 @@ int runTool(const QStringList &arguments) {
     } catch (const CommandError &e) {
         console.message(e.message());
         return e.exitCode();
+    } catch (const ArgumentsParsed &) {
+        return kSuccess;
     }
 }
 
@@ -139,7 +146,7 @@ bool CommandArguments::parse(const QStringList &arguments, Console &console, qsi
             for (const QString &n : option.names())
                 if (!option.valueName().isEmpty() && !arguments.isEmpty() && arguments.back() == optionShown(n))
                     throw usageError(name, QStringLiteral("opcja %1 wymaga wartości").arg(quotedArgument(optionShown(n))));
-        throw usageError(name, parser_.errorText());
+        throw usageError(name, QString::fromStdString(shownText(parser_.errorText().toStdString())));
     }
     if (parser_.isSet(QStringLiteral("help"))) {
         console.out << command_.help() << QLatin1Char('\n') << exitCodeHelp();
@@ -147,6 +154,7 @@ bool CommandArguments::parse(const QStringList &arguments, Console &console, qsi
     }
     const qsizetype count = parser_.positionalArguments().size();
     if (count < least || count > most) throw usageError(name, countProblem);
+    if (parseOnly) throw ArgumentsParsed{};
     return true;
 }
 

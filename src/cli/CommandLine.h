@@ -25,8 +25,13 @@ struct Command {
 // The tool's help ("zb40ctl --help").
 QString toolHelp();
 
+// How far runTool goes: the whole command, or only as far as its arguments
+// parsed (a usage error or help, but nothing read, written or sent), for
+// checking the parser on its own.
+enum class ToolRun { Whole, ParseOnly };
+
 // Runs the tool on its whole command line (program name first).
-int runTool(const QStringList &arguments);
+int runTool(const QStringList &arguments, ToolRun run = ToolRun::Whole);
 
 // Text from the command line as a message quotes it: „text”, with control
 // characters replaced.

@@ -5,6 +5,9 @@
 #include "cli/ModuleSession.h"
 #include "cli/SettingsReport.h"
 #include "cli/SettingsSource.h"
+#include "files/RegularFile.h"
+#include "files/ShownPath.h"
+#include "files/WholeFile.h"
 
 namespace zb40::cli {
 
@@ -18,7 +21,7 @@ QString pinOf(const Command &command, const CommandArguments &args) {
 
 QString showHelp() {
     return QStringLiteral(
-        "Użycie: zb40ctl show ŹRÓDŁO [--json] [--pin PIN]\n"
+        "Użycie: zb40ctl show ŹRÓDŁO [--json] [-o PLIK] [--pin PIN]\n"
         "\n"
         "Pokazuje wszystkie ustawienia tak, jak okno programu: etykieta i wartość\n"
         "z jednostką, w grupach okna, kody zdarzeń jako siatka (wiersze i kolumny\n"
@@ -32,16 +35,37 @@ QString showHelp() {
         "Opcje:\n"
         "      --json     nazwy pól ustawień i ich wartości jako JSON (listy: numer\n"
         "                 pozycji od 0, -1 gdy nic nie wybrano; pola: true/false)\n"
+        "  -o, --output PLIK  zapisuje to samo do PLIKU (UTF-8) zamiast wypisać;\n"
+        "                 „zb40ctl make PLIK -o WYNIK.dan” odtworzy z niego plik\n"
+        "                 ustawień\n"
         "      --pin PIN  PIN modułu dla com:N (domyślnie 5826)\n"
         "  -h, --help     ta pomoc\n");
 }
 
 int runShow(const Command &show, const QStringList &arguments, Console &console) {
-    CommandArguments args(show, {QCommandLineOption(QStringLiteral("json")), pinOption()});
+    const QString output = QStringLiteral("output");
+    CommandArguments args(show, {QCommandLineOption(QStringLiteral("json")),
+                                 QCommandLineOption(QStringList{QStringLiteral("o"), output}, QString(), QStringLiteral("PLIK")),
+                                 pinOption()});
     if (!args.parse(arguments, console, 1, 1, QStringLiteral("podaj jedno źródło ustawień"))) return kSuccess;
-    const SettingsSource source = parseSettingsSource(QString::fromUtf8(show.name), args.positional().front());
+    const QString name = QString::fromUtf8(show.name);
+    if (args.isSet(output) && args.value(output).isEmpty())
+        throw usageError(name, QStringLiteral("podaj plik do zapisania: -o PLIK"));
+    const SettingsSource source = parseSettingsSource(name, args.positional().front());
     const ModuleSettings settings = loadSettings(source, console, pinOf(show, args));
-    console.out << (args.isSet(QStringLiteral("json")) ? settingsJson(settings) : settingsReport(settings));
+    const QString text = args.isSet(QStringLiteral("json")) ? settingsJson(settings) : settingsReport(settings);
+    if (!args.isSet(output)) {
+        console.out << text;
+        return kSuccess;
+    }
+    // UTF-8 whatever the console's code page, so that make reads it back as it is.
+    const QString path = args.value(output);
+    try {
+        writeWholeFile(path, text.toUtf8());
+    } catch (const FileFailure &failure) {
+        throw CommandError(kFileError, QStringLiteral("Nie można zapisać pliku %1: %2").arg(shownPath(path), failure.reason()));
+    }
+    console.out << QStringLiteral("Ustawienia wypisane do pliku %1\n").arg(shownPath(path));
     return kSuccess;
 }
 

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <set>
@@ -56,9 +57,12 @@ void setField(ModuleSettings &s, const FieldDescription &f, const QJsonValue &v,
         return;
     case FieldKind::List: {
         const double number = v.toDouble();
-        if (!v.isDouble() || std::floor(number) != number || std::abs(number) > 1e9)
+        if (!v.isDouble() || std::floor(number) != number)
             wrongType(QStringLiteral("liczbą całkowitą (numer pozycji listy od 0, -1: brak wyboru)"));
-        setFieldIndex(s, f, static_cast<long long>(number));
+        // Far outside what a slot holds either way; the conversion itself must stay defined.
+        constexpr double kBeyond = 1e18;
+        setFieldIndex(s, f, number >= kBeyond ? (long long)kBeyond : number <= -kBeyond ? -(long long)kBeyond
+                                                                                        : static_cast<long long>(number));
         return;
     }
     case FieldKind::Flag:
@@ -99,11 +103,30 @@ QString repeatedMember(const QByteArray &json) {
     return {};
 }
 
+// The JSON as UTF-8: text that starts with a byte order mark of UTF-16 (as
+// Windows PowerShell 5.1 writes "zb40ctl show --json > plik.json") is
+// converted, a UTF-8 one is left out, and any other is read as UTF-8.
+QByteArray utf8Json(const QByteArray &json, const QString &source) {
+    const auto utf16 = [&](QStringConverter::Encoding encoding) {
+        QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(QByteArrayView(json).sliced(2));
+        if (decoder.hasError() || json.size() % 2 != 0)
+            refuse(source, QStringLiteral("tekst zaczyna się znacznikiem UTF-16, ale nie jest poprawnym UTF-16; %1")
+                               .arg(kExpected));
+        return text.toUtf8();
+    };
+    if (json.startsWith("\xFF\xFE")) return utf16(QStringConverter::Utf16LE);
+    if (json.startsWith("\xFE\xFF")) return utf16(QStringConverter::Utf16BE);
+    if (json.startsWith("\xEF\xBB\xBF")) return json.sliced(3);
+    return json;
+}
+
 } // namespace
 
-ModuleSettings settingsFromJson(const QByteArray &json, const QString &source) {
-    if (json.size() > kMaxSettingsJsonBytes)
+ModuleSettings settingsFromJson(const QByteArray &given, const QString &source) {
+    if (given.size() > kMaxSettingsJsonBytes)
         refuse(source, QStringLiteral("JSON jest dłuższy niż 1 MiB, nie został odczytany; %1").arg(kExpected));
+    const QByteArray json = utf8Json(given, source);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)

@@ -16,8 +16,10 @@ inline constexpr qsizetype kMaxSettingsJsonBytes = 1024 * 1024;
 // The settings that `json` holds. Throws CommandError (kUsage) with one
 // Polish message for JSON that does not parse, is longer than
 // kMaxSettingsJsonBytes, is of another shape (not one object, a field
-// missing, unknown or of another type), or holds a value that the window
-// could not hold; `source` names the JSON's origin in the message.
+// missing, unknown or of another type), or holds a value that no settings
+// file's record can hold (SettingsInput's setField…); `source` names the
+// JSON's origin in the message. UTF-8, with or without a byte order mark, or
+// UTF-16 with one.
 ModuleSettings settingsFromJson(const QByteArray &json, const QString &source);
 
 } // namespace zb40::cli

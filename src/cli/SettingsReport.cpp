@@ -34,7 +34,9 @@ QString jsonString(const QString &text) {
     QString quoted = QStringLiteral("\"");
     for (const QChar c : text) {
         if (c == QLatin1Char('"') || c == QLatin1Char('\\')) quoted += QLatin1Char('\\') + QString(c);
-        else if (c.unicode() < 0x20) quoted += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+        // Control characters (C0, DEL, C1) escaped: the JSON reaches terminals too.
+        else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            quoted += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
         else quoted += c;
     }
     return quoted + QLatin1Char('"');

@@ -61,13 +61,7 @@ bool olderFirmware(std::string_view frameText) {
 std::string shownNumber(std::string_view frameText, const FrameField &field) {
     if (frameText.size() < field.offset() + field.width) return "(brak)";
     const std::string chars(frameText.substr(field.offset(), field.width));
-    std::string text = utf8FromCp1250(field::readPhoneNumber(chars, olderFirmware(frameText)));
-    std::string shown;
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) shown += "\xEF\xBF\xBD"; // U+FFFD
-        else shown += c;
-    }
-    return shown;
+    return shownText(field::readPhoneNumber(chars, olderFirmware(frameText)));
 }
 
 bool sameAtEachPosition(std::string_view current, std::string_view before, std::string_view written,

@@ -2,11 +2,15 @@
 
 #include "core/Cp1250.h"
 #include "core/MessageText.h"
+#include "core/PolishPlural.h"
+#include "core/SettingsRecord.h"
 #include "core/SettingsText.h"
 #include "core/ShownText.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace zb40 {
@@ -67,11 +71,9 @@ int itemCount(const FieldDescription &f) { return int(itemTexts(f.list).size());
 
 // ---- texts -------------------------------------------------------------
 
-std::string textAllowed(TextTemplate t, bool shown) {
+std::string textAllowed(TextTemplate t) {
     switch (t) {
-    case TextTemplate::Phone:
-        return shown ? "podaj 9 cyfr numeru telefonu, z „+48” na początku albo bez"
-                     : "podaj „+48” i do 9 cyfr (spacja to pusta pozycja)";
+    case TextTemplate::Phone: return "podaj 9 cyfr numeru telefonu, z „+48” na początku albo bez";
     case TextTemplate::EventCode:
         return "podaj kod zdarzenia: 1 albo 2 znaki, bez znaków sterujących, ze strony kodowej 1250";
     case TextTemplate::TestCode:
@@ -99,26 +101,12 @@ std::size_t characterCount(std::string_view utf8) {
     return std::size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// A field's own text checked against what its box can hold.
-void checkFieldText(const FieldDescription &f, std::string_view label, std::string_view text) {
-    switch (f.textTemplate) {
-    case TextTemplate::Phone:
-        if (!phonePositions(text, " ")) refuse(label, text, textAllowed(f.textTemplate, false));
-        return;
-    case TextTemplate::EventCode:
-    case TextTemplate::TestCode:
-        if (!printableCp1250(text) || characterCount(text) > 2) refuse(label, text, textAllowed(f.textTemplate, false));
-        return;
-    default: refuse(label, text, textAllowed(f.textTemplate, false));
-    }
-}
-
 // A text as the box shows it, back into the box's text.
 std::string textFromShown(const FieldDescription &f, std::string_view label, std::string_view value) {
     switch (f.textTemplate) {
     case TextTemplate::Phone: {
         const auto positions = phonePositions(trimmed(value), "_ ");
-        if (!positions) refuse(label, value, textAllowed(f.textTemplate, true));
+        if (!positions) refuse(label, value, textAllowed(f.textTemplate));
         return std::string(kPhonePrefix) + *positions + std::string(kPhoneDigits - positions->size(), ' ');
     }
     case TextTemplate::EventCode:
@@ -127,10 +115,10 @@ std::string textFromShown(const FieldDescription &f, std::string_view label, std
         if (f.textTemplate == TextTemplate::TestCode) std::replace(text.begin(), text.end(), '_', ' ');
         const std::size_t count = characterCount(text);
         if (!printableCp1250(text) || count > 2 || (f.textTemplate == TextTemplate::EventCode && count == 0))
-            refuse(label, value, textAllowed(f.textTemplate, true));
+            refuse(label, value, textAllowed(f.textTemplate));
         return text + std::string(2 - count, ' ');
     }
-    default: refuse(label, value, textAllowed(f.textTemplate, true));
+    default: refuse(label, value, textAllowed(f.textTemplate));
     }
 }
 
@@ -322,21 +310,26 @@ void setShownValue(ModuleSettings &settings, const SettingsTarget &target, std::
 }
 
 void setFieldText(ModuleSettings &settings, const FieldDescription &field, std::string_view text) {
-    if (field.kind != FieldKind::Text) refuse(field.name, text, "podaj wartość pola innego rodzaju niż tekst");
-    checkFieldText(field, field.name, text);
-    // A phone given without "+48" is stored with it, as the box holds it: the
-    // module's memory keeps the positions after the prefix.
-    const bool bare = field.textTemplate == TextTemplate::Phone && !text.empty() &&
-                      text.substr(0, kPhonePrefix.size()) != kPhonePrefix;
-    valueOf<std::string>(settings, field) = bare ? std::string(kPhonePrefix) + std::string(text) : std::string(text);
+    const auto member = std::get_if<std::string ModuleSettings::*>(&field.member);
+    const std::size_t capacity = member ? recordTextCapacity(*member) : 0;
+    if (field.kind != FieldKind::Text || capacity == 0)
+        throw SettingsInputError(std::string(field.name) + ": tego pola nie ma w pliku ustawień; podaj inne pole.");
+    const std::string bytes = cp1250FromUtf8(text);
+    const bool storable = utf8FromCp1250(bytes) == text && bytes.find('\0') == std::string::npos;
+    if (!storable || bytes.size() > capacity)
+        throw SettingsInputError(std::string(field.name) + ": plik ustawień nie pomieści wartości " + quotedValue(text) +
+                                 "; podaj najwyżej " + countedNoun(static_cast<long long>(capacity), kCharacters) +
+                                 " ze strony kodowej 1250, bez znaku o kodzie 0.");
+    valueOf<std::string>(settings, field) = std::string(text);
 }
 
 void setFieldIndex(ModuleSettings &settings, const FieldDescription &field, long long index) {
-    const int count = itemCount(field);
-    if (field.kind != FieldKind::List || index < -1 || index >= count)
-        throw SettingsInputError(std::string(field.name) + ": okno nie przyjmie wartości " + std::to_string(index) +
-                                 "; podaj numer pozycji listy od 0 do " + std::to_string(count - 1) +
-                                 " albo -1 (brak wyboru).");
+    if (field.kind != FieldKind::List)
+        throw SettingsInputError(std::string(field.name) + ": to pole nie jest listą; podaj wartość innego rodzaju.");
+    if (index < std::numeric_limits<std::int32_t>::min() || index > std::numeric_limits<std::int32_t>::max())
+        throw SettingsInputError(std::string(field.name) + ": plik ustawień nie pomieści wartości " +
+                                 std::to_string(index) + "; podaj numer pozycji listy od 0 do " +
+                                 std::to_string(itemCount(field) - 1) + " albo -1 (brak wyboru).");
     valueOf<int>(settings, field) = int(index);
 }
 

@@ -56,13 +56,16 @@ SettingsTarget findSettingsTarget(std::string_view name);
 // Throws SettingsInputError, leaving `settings` as it was.
 void setShownValue(ModuleSettings &settings, const SettingsTarget &target, std::string_view value);
 
-// A field's own value, as settings files carry it; each throws
-// SettingsInputError when the window could not hold it and leaves `settings`
-// as it was. Texts are the box's text, literals included: a phone number is
-// "+48" (which may be left out) and up to nine digits or spaces, an event code
-// or the test code up to two characters; every character must have a byte in
-// code page 1250 and none may be a control character. A list's value is an
-// item's number from 0, or -1 for no selection.
+// A field's own value, as settings files carry it ("zb40ctl show --json"
+// prints it); each takes any value that a settings file's record can hold,
+// whether or not the window could have made it (a module's memory may hold
+// stray characters, or "F" in a phone number), and throws SettingsInputError,
+// leaving `settings` as it was, for one that no record can hold. A text is
+// stored as given: every character must have a byte in code page 1250, none
+// may be U+0000 (a text ends at its first zero byte), and its bytes must fit
+// its slot (20 for a phone number, 5 for the test code, 4 for an event code).
+// A list's value is a signed 32-bit number: an item's number from 0, -1 for no
+// selection; a number that names no item is kept, and reads back as -1.
 void setFieldText(ModuleSettings &settings, const FieldDescription &field, std::string_view text);
 void setFieldIndex(ModuleSettings &settings, const FieldDescription &field, long long index);
 void setFieldFlag(ModuleSettings &settings, const FieldDescription &field, bool on);

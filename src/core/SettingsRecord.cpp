@@ -137,6 +137,14 @@ SettingsRecordBytes encodeRecord(const ModuleSettings &s)
     return r;
 }
 
+std::size_t recordTextCapacity(std::string ModuleSettings::*member)
+{
+    for (const TextSlot &slot : kTextSlots)
+        if (slot.member == member)
+            return slot.capacity;
+    return 0;
+}
+
 RecordReading decodeRecord(const std::uint8_t *data, std::size_t size)
 {
     SettingsRecordBytes r{};

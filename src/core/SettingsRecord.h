@@ -36,4 +36,9 @@ struct RecordReading {
 //  - OldPIN, OperPIN, NewPIN and CheckBox1 keep their default values.
 RecordReading decodeRecord(const std::uint8_t *data, std::size_t size);
 
+// The number of CP1250 bytes that the slot of a text holds (20 for a phone
+// number, 5 for KodTest, 4 for an event code), or 0 for a text that the record
+// does not carry.
+std::size_t recordTextCapacity(std::string ModuleSettings::*member);
+
 } // namespace zb40

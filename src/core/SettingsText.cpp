@@ -1,5 +1,7 @@
 #include "core/SettingsText.h"
 
+#include "core/ShownText.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -117,7 +119,7 @@ std::string shownText(TextTemplate textTemplate, std::string_view text) {
     std::string shown(shape.literal);
     for (int p = 0; p < shape.positions; ++p) {
         const bool held = std::size_t(p) < chars.size() && chars[std::size_t(p)] != " ";
-        if (held) shown += chars[std::size_t(p)];
+        if (held) shown += zb40::shownText(chars[std::size_t(p)]);
         else shown += shape.placeholder;
     }
     return shown;

@@ -25,7 +25,9 @@ inline constexpr std::string_view kNetworkLabel = "Sieć";
 // A masked text as its box shows it: the template's literal "+48" (whether or
 // not the text starts with it), then the text's characters one per input
 // position, with a space or a missing character shown as the template's
-// placeholder; characters beyond the template are not shown.
+// placeholder; characters beyond the template are not shown. A control
+// character (C0, DEL, C1) is shown as "�", as zb40::shownText shows it: the
+// texts come from files and modules.
 std::string shownText(TextTemplate textTemplate, std::string_view text);
 
 // The item at `index`, or an empty text when the list has no such item.

@@ -8,6 +8,7 @@
 #include "core/SettingsDifferences.h"
 #include "core/SettingsText.h"
 #include "core/SettingsToFix.h"
+#include "core/ShownText.h"
 
 #include <QDateTime>
 
@@ -31,7 +32,7 @@ std::optional<ModuleSettings> settingsOf(const QByteArray &frame, QString *why =
 }
 
 QString field(const QByteArray &frame, const FrameField &f) {
-    return fromUtf8(utf8FromCp1250(frame.mid(qsizetype(f.offset()), qsizetype(f.width)).toStdString()));
+    return fromUtf8(shownText(utf8FromCp1250(frame.mid(qsizetype(f.offset()), qsizetype(f.width)).toStdString())));
 }
 
 // The two numbers by which an installer knows a site, as the window shows them.

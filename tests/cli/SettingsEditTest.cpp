@@ -133,7 +133,7 @@ TEST_F(SettingsEditTest, RefusalsLeaveOutAsItWas) {
         return QString(json).replace(QString::fromUtf8(from), QString::fromUtf8(to)).toUtf8();
     };
     const QString unknown = jsonFile("nieznane.json", replaced("\"b2\": true", "\"b2\": true, \"b12\": true"));
-    const QString domain = jsonFile("poza.json", replaced("\"CzasBlok\": 14", "\"CzasBlok\": 99"));
+    const QString domain = jsonFile("poza.json", replaced("\"CzasBlok\": 14", "\"CzasBlok\": 2147483648"));
     const QString nul = jsonFile("nul.json", replaced("\"SB\": \"OB\"", "\"SB\": \"O\\u0000\""));
     const QString huge = jsonFile("duzy.json", json.toUtf8() + QByteArray(1024 * 1024, ' '));
 
@@ -152,12 +152,12 @@ TEST_F(SettingsEditTest, RefusalsLeaveOutAsItWas) {
          "zb40ctl: make: " + unknown + QString::fromUtf8(": nieznane pole „b12”") + fix},
         {"value out of domain (JSON)", {"make", domain, "-o", out}, 2,
          "zb40ctl: make: " + domain +
-             QString::fromUtf8(": CzasBlok: okno nie przyjmie wartości 99; podaj numer pozycji listy od 0 do 98 albo "
-                               "-1 (brak wyboru).\n")},
+             QString::fromUtf8(": CzasBlok: plik ustawień nie pomieści wartości 2147483648; podaj numer pozycji listy "
+                               "od 0 do 98 albo -1 (brak wyboru).\n")},
         {"NUL inside a value", {"make", nul, "-o", out}, 2,
          "zb40ctl: make: " + nul +
-             QString::fromUtf8(": SB: okno nie przyjmie wartości „O�”; podaj kod zdarzenia: 1 albo 2 znaki, bez znaków "
-                               "sterujących, ze strony kodowej 1250.\n")},
+             QString::fromUtf8(": SB: plik ustawień nie pomieści wartości „O�”; podaj najwyżej 4 znaki ze strony "
+                               "kodowej 1250, bez znaku o kodzie 0.\n")},
         {"JSON over 1 MiB", {"make", huge, "-o", out}, 2,
          "zb40ctl: make: " + huge + QString::fromUtf8(": JSON jest dłuższy niż 1 MiB, nie został odczytany") + fix},
         {"value out of domain (set)", {"set", source, "-o", out, "Czas blokady wejść=31 min."}, 2,

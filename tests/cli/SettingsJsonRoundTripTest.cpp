@@ -85,9 +85,15 @@ TEST(SettingsJson, AFieldOutsideItsDomainIsRefusedByName) {
         const char *message;
     };
     for (const Case &c : {
-             Case{"\"CzasBlok\": 14", "\"CzasBlok\": 99",
-                  "test: CzasBlok: okno nie przyjmie wartości 99; podaj numer pozycji listy od 0 do 98 albo -1 (brak "
-                  "wyboru)."},
+             Case{"\"CzasBlok\": 14", "\"CzasBlok\": 2147483648",
+                  "test: CzasBlok: plik ustawień nie pomieści wartości 2147483648; podaj numer pozycji listy od 0 do 98 "
+                  "albo -1 (brak wyboru)."},
+             Case{"\"CzasBlok\": 14", "\"CzasBlok\": -2147483649",
+                  "test: CzasBlok: plik ustawień nie pomieści wartości -2147483649; podaj numer pozycji listy od 0 do 98 "
+                  "albo -1 (brak wyboru)."},
+             Case{"\"CzasBlok\": 14", "\"CzasBlok\": 1e300",
+                  "test: CzasBlok: plik ustawień nie pomieści wartości 1000000000000000000; podaj numer pozycji listy od "
+                  "0 do 98 albo -1 (brak wyboru)."},
              Case{"\"CzasBlok\": 14", "\"CzasBlok\": 1.5",
                   "test: pole „CzasBlok” to liczba, a powinno być liczbą całkowitą (numer pozycji listy od 0, -1: brak "
                   "wyboru); podaj obiekt, jaki wypisuje „zb40ctl show --json”."},
@@ -97,12 +103,18 @@ TEST(SettingsJson, AFieldOutsideItsDomainIsRefusedByName) {
              Case{"\"b1\": true", "\"b1\": 1",
                   "test: pole „b1” to liczba, a powinno być true albo false; podaj obiekt, jaki wypisuje „zb40ctl show "
                   "--json”."},
-             Case{"\"MaskEditKlient\": \"+48000000000\"", "\"MaskEditKlient\": \"+4860100031a\"",
-                  "test: MaskEditKlient: okno nie przyjmie wartości „+4860100031a”; podaj „+48” i do 9 cyfr (spacja to "
-                  "pusta pozycja)."},
+             Case{"\"MaskEditKlient\": \"+48000000000\"", "\"MaskEditKlient\": \"+48601000310123456789\"",
+                  "test: MaskEditKlient: plik ustawień nie pomieści wartości „+48601000310123456789”; podaj najwyżej "
+                  "20 znaków ze strony kodowej 1250, bez znaku o kodzie 0."},
              Case{"\"IN8\": \"A1\"", "\"IN8\": \"A\\u0000\"",
-                  "test: IN8: okno nie przyjmie wartości „A�”; podaj kod zdarzenia: 1 albo 2 znaki, bez znaków "
-                  "sterujących, ze strony kodowej 1250."},
+                  "test: IN8: plik ustawień nie pomieści wartości „A�”; podaj najwyżej 4 znaki ze strony kodowej 1250, "
+                  "bez znaku o kodzie 0."},
+             Case{"\"KodTest\": \"00\"", "\"KodTest\": \"T☎\"",
+                  "test: KodTest: plik ustawień nie pomieści wartości „T☎”; podaj najwyżej 5 znaków ze strony kodowej "
+                  "1250, bez znaku o kodzie 0."},
+             Case{"\"IN8\": \"A1\"", "\"IN8\": \"ĄĘÓŁŻ\"",
+                  "test: IN8: plik ustawień nie pomieści wartości „ĄĘÓŁŻ”; podaj najwyżej 4 znaki ze strony kodowej 1250, "
+                  "bez znaku o kodzie 0."},
              Case{"\"IN8\": \"A1\"", "\"IN8\": null",
                   "test: pole „IN8” to null, a powinno być napisem; podaj obiekt, jaki wypisuje „zb40ctl show --json”."},
              Case{"\"IN8\": \"A1\",", "",

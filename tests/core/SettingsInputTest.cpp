@@ -286,13 +286,22 @@ TEST(SettingsInput, FieldValuesOutsideTheirDomainAreRefused) {
         bool accepted;
         const char *stored = nullptr; // when not the text itself
     };
+    // What a settings file's record can hold: up to its slot's capacity in
+    // CP1250 bytes (20, 5, 4), no zero byte; stray characters are kept.
     const Case cases[] = {
-        {"MaskEdit2", "+48601000310", true},  {"MaskEdit2", "+48         ", true}, {"MaskEdit2", "", true},
-        {"MaskEdit2", "601000310", true, "+48601000310"},
-        {"MaskEdit2", "+48601_00310", false}, {"MaskEdit2", "+486010003101", false},
-        {"MaskEdit2", "+48 60100031a", false}, {"IN8", "żź", true},                {"IN8", "", true},
-        {"IN8", "A", true},                    {"IN8", "ABC", false},              {"IN8", "Aж", false},
-        {"IN8", std::string("A\0", 2), false}, {"KodTest", "T1", true},           {"KodTest", "\x7F", false},
+        {"MaskEdit2", "+48601000310", true},       {"MaskEdit2", "+48         ", true},
+        {"MaskEdit2", "", true},                   {"MaskEdit2", "601000310", true},
+        {"MaskEdit2", "+4804129671F", true},       {"MaskEdit2", "+48\x1b[2J\x1b[H9", true},
+        {"MaskEdit2", "+48601_00310", true},       {"MaskEdit2", "+4860100031012345678", true},
+        {"MaskEdit2", "+48601000310123456789", false},
+        {"MaskEdit1", "ąęółżźćńś€„”ĄĘÓŁŻŹĆŃŚ", false},
+        {"MaskEdit1", "ąęółżźćńś€„”ĄĘÓŁŻŹĆŃ", true},
+        {"IN8", "żź", true},                       {"IN8", "", true},
+        {"IN8", "ABCD", true},                     {"IN8", "ABCDE", false},
+        {"IN8", "Aж", false},                      {"IN8", std::string("A\0", 2), false},
+        {"IN8", "\x01\x7F\u0081\u0098", true},    {"IN8", "\u0080", false},
+        {"KodTest", "T1", true},                   {"KodTest", "\x7F", true},
+        {"KodTest", "12345", true},                {"KodTest", "123456", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field) + "=" + c.text);
@@ -307,18 +316,23 @@ TEST(SettingsInput, FieldValuesOutsideTheirDomainAreRefused) {
         }
     }
     ModuleSettings s;
+    // Any signed 32-bit number: a number that names no item is kept.
     EXPECT_NO_THROW(setFieldIndex(s, *findField("CzasTestGodz"), 24));
-    EXPECT_NO_THROW(setFieldIndex(s, *findField("CzasTestGodz"), -1));
-    EXPECT_EQ(s.CzasTestGodz, -1);
+    EXPECT_NO_THROW(setFieldIndex(s, *findField("CzasTestGodz"), 25));
+    EXPECT_EQ(s.CzasTestGodz, 25);
+    EXPECT_NO_THROW(setFieldIndex(s, *findField("TypTest"), -2147483648LL));
+    EXPECT_EQ(s.TypTest, -2147483648LL);
+    EXPECT_NO_THROW(setFieldIndex(s, *findField("CzasTestGodz"), 2147483647));
+    EXPECT_EQ(s.CzasTestGodz, 2147483647);
     try {
-        setFieldIndex(s, *findField("CzasTestGodz"), 25);
+        setFieldIndex(s, *findField("CzasTestGodz"), 2147483648LL);
         ADD_FAILURE() << "accepted";
     } catch (const SettingsInputError &e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "CzasTestGodz: okno nie przyjmie wartości 25; podaj numer pozycji listy od 0 do 24 albo -1 (brak wyboru).");
+        EXPECT_EQ(std::string(e.what()), "CzasTestGodz: plik ustawień nie pomieści wartości 2147483648; podaj numer "
+                                         "pozycji listy od 0 do 24 albo -1 (brak wyboru).");
     }
-    EXPECT_THROW(setFieldIndex(s, *findField("TypTest"), -2), SettingsInputError);
-    EXPECT_EQ(s.CzasTestGodz, -1);
+    EXPECT_THROW(setFieldIndex(s, *findField("TypTest"), -2147483649LL), SettingsInputError);
+    EXPECT_EQ(s.CzasTestGodz, 2147483647);
 }
 
 } // namespace
