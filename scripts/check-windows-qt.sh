@@ -34,12 +34,14 @@ fi
 
 echo "== 2. The tests under Wine"
 prefix=$(sed -n "s/^export WINEPREFIX='\(.*\)'$/\1/p" "$build/wine-run")
-mapfile -t programs < <(find "$build/tests" -name '*.exe' | sort)
+# (The stand-ins are run by platform_tests itself, or only read.)
+mapfile -t programs < <(find "$build/tests" -name '*.exe' ! -name '*_stand_in.exe' | sort)
 for program in "${programs[@]}"; do
   name=$(basename "$program" .exe)
   log=$work/$name.log
   status=0
-  (cd "$(dirname "$program")" && QT_QPA_PLATFORM=offscreen timeout 900 env -u DISPLAY "$build/wine-run" "$program" --gtest_color=no >"$log" 2>&1) || status=$?
+  (cd "$(dirname "$program")" && QT_QPA_PLATFORM=offscreen timeout 900 env -u DISPLAY "$build/wine-run" "$program" --gtest_color=no >"$log.crlf" 2>&1) || status=$?
+  tr -d '\r' <"$log.crlf" >"$log" # Windows programs end their lines with CR LF
   ok=$(grep -c '^\[       OK \] ' "$log" || true)
   bad=$(grep -cE '^\[  FAILED  \] .* \([0-9]+ ms\)$' "$log" || true)
   if ((status != 0 && bad == 0)); then

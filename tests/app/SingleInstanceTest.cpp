@@ -19,12 +19,12 @@ using namespace zb40;
 namespace {
 const QString kAlreadyRunning = QString::fromUtf8("                 Program jest już uruchomiony !!!                 ");
 
-// Whether the marker's lock file is there, where the marker is a lock file
-// (on Windows it is a named object of the system, with no file to look at:
-// there the answer is the one expected).
-bool lockFileAsExpected(bool expected) {
+// Whether the marker's lock file is there or gone as expected, where the
+// marker is a lock file (on Windows it is a named object of the system, with
+// no file to look at: there the holder's state alone is checked).
+bool lockFileAsExpected([[maybe_unused]] bool expected) {
 #ifdef Q_OS_WIN
-    return expected;
+    return true;
 #else
     return QFile::exists(SingleInstanceMarker::path()) == expected;
 #endif
