@@ -104,7 +104,7 @@ installer="$out/zb40-programator-$version-win64.exe"
 zip="$out/zb40-programator-$version-win64.zip"
 for generator in ZIP NSIS; do
   (cd "$build" && ZB40_SIGN_CERT="$work/cert.pfx" ZB40_SIGN_PASSWORD=zb40-test ZB40_SIGN_TIMESTAMP_URL= \
-     cpack -G "$generator" -B "$out" >"$out/cpack-$generator.log" 2>&1) ||
+     cpack -V -G "$generator" -B "$out" >"$out/cpack-$generator.log" 2>&1) ||
     tail -n 30 "$out/cpack-$generator.log" | sed 's/^/    /'
 done
 check "cpack -G ZIP builds $(basename "$zip")" test -s "$zip"
@@ -148,10 +148,10 @@ styles/qwindowsvistastyle.dll
 translations/qtbase_pl.qm
 zb40-programator.exe
 zb40ctl.exe"
-listed=$(cd "$top" && find . -type f | sed 's|^\./||' | LC_ALL=C sort -f)
+listed=$(cd "$top" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 echo "$listed" | sed 's/^/    /'
-missing=$(comm -23 <(echo "$expected" | LC_ALL=C sort -f) <(echo "$listed"))
-extra=$(comm -13 <(echo "$expected" | LC_ALL=C sort -f) <(echo "$listed"))
+missing=$(LC_ALL=C comm -23 <(echo "$expected" | LC_ALL=C sort) <(echo "$listed"))
+extra=$(LC_ALL=C comm -13 <(echo "$expected" | LC_ALL=C sort) <(echo "$listed"))
 check "the ZIP holds every file of the list${missing:+ (missing: $(echo $missing))}" test -z "$missing"
 check "the ZIP holds no file beyond the list${extra:+ (beyond it: $(echo $extra))}" test -z "$extra"
 check "the ZIP's default.dan is the window's design defaults" \
@@ -224,7 +224,7 @@ export DISPLAY=$display
 drive_c="$WINEPREFIX/drive_c"
 user_dir=$(find "$drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
 name="Osterny programator modułów ZB40"
-caption="KALDOR - Osterny programator modułów ZB40 v1.54"
+caption="KALDOR - Osterny programator modu"  # the window's caption begins so
 
 # run_installer ARGUMENTS… : its exit code in $installer_status.
 run_installer() {

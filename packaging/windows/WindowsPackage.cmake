@@ -155,7 +155,8 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME "${ZB40_APP_TARGET}.exe")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
 # The script CPack writes is UTF-8 (Polish names): makensis must read it so,
 # whatever the build machine's code page, and the installer is a Unicode one.
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-INPUTCHARSET;UTF8")
+# (CPack puts a "-" before each element: one element, option and value.)
+set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "INPUTCHARSET UTF8")
 # A 64-bit installer for the 64-bit program (Debian's makensis has the stubs).
 set(ZB40_NSIS_TARGET "amd64-unicode" CACHE STRING
     "NSIS target of the installer: amd64-unicode, or x86-unicode where makensis has no 64-bit stubs")
@@ -164,8 +165,13 @@ set(CPACK_ZB40_NSIS_ICON "${PROJECT_SOURCE_DIR}/packaging/icons/zb40-programator
 set(CPACK_ZB40_NSIS_VERSION4 "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0")
 # The uninstaller (as makensis writes it into the installer) and the installer
 # itself signed when a certificate is given: Sign.cmake again.
+# (An included file: CPack's own configuration would not carry the quotes.)
 set(zb40_sign "\"${CMAKE_COMMAND}\" \"-DZB40_SIGN_FILES=%1\" -P \"${CMAKE_CURRENT_LIST_DIR}/Sign.cmake\"")
-set(CPACK_ZB40_NSIS_SIGNING "  !uninstfinalize '${zb40_sign}' = 0\n  !finalize '${zb40_sign}' = 0")
+file(WRITE "${CMAKE_BINARY_DIR}/nsis-signing.nsh"
+     "; Written by packaging/windows/WindowsPackage.cmake\n"
+     "!uninstfinalize '${zb40_sign}' = 0\n"
+     "!finalize '${zb40_sign}' = 0\n")
+set(CPACK_ZB40_NSIS_SIGNING "${CMAKE_BINARY_DIR}/nsis-signing.nsh")
 list(PREPEND CPACK_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
 
 include(CPack)
