@@ -138,7 +138,6 @@ libgcc_s_seh-1.dll
 libstdc++-6.dll
 libwinpthread-1.dll
 platforms/qwindows.dll
-qt.conf
 Qt6Core.dll
 Qt6Gui.dll
 Qt6PrintSupport.dll
@@ -156,8 +155,6 @@ check "the ZIP holds every file of the list${missing:+ (missing: $(echo $missing
 check "the ZIP holds no file beyond the list${extra:+ (beyond it: $(echo $extra))}" test -z "$extra"
 check "the ZIP's default.dan is the window's design defaults" \
   cmp -s "$top/default.dan" "$root/tests/fuzz/seeds/record/default.dan"
-check "qt.conf makes the program's folder Qt's prefix (plugins and translations beside it)" \
-  grep -q '^Prefix = \.' "$top/qt.conf"
 
 # A fresh prefix: its system32 names the DLLs the system has. Wine 8 makes
 # a new prefix a Windows 7; the installer wants Windows 10 or later.
@@ -170,6 +167,8 @@ unresolved=""
 while IFS= read -r -d '' file; do
   while IFS= read -r dll; do
     [[ -n $dll ]] || continue
+    # api-ms-win-…: an API set, which Windows 10's loader maps to its own DLLs.
+    [[ ${dll,,} == api-ms-win-* ]] && continue
     if [[ -z $(find "$top" "$system32" -maxdepth 1 -iname "$dll" -print -quit) ]]; then
       unresolved+=" ${file#"$top"/}→$dll"
     fi
@@ -298,6 +297,12 @@ check "a silent install leaves PATH alone (the option is off unless chosen)" off
 help=$(cd "$work" && env -u WINEPATH "$wine" "$folder/zb40ctl.exe" --help 2>/dev/null | tr -d '\r' || true)
 check "zb40ctl.exe --help runs from the installation folder: „Użycie: zb40ctl POLECENIE [OPCJE] [ARGUMENTY]”" \
   grep -qxF "Użycie: zb40ctl POLECENIE [OPCJE] [ARGUMENTY]" <<<"$help"
+# Qt's Polish catalogue: the program opens the one beside it (Wine's file trace).
+catalogue_opened() {
+  (cd "$work" && WINEDEBUG=+file env -u WINEPATH "$wine" "$folder/zb40ctl.exe" --help 2>&1 >/dev/null) |
+    grep -qF 'CreateFileW L"\\\\?\\C:\\Program Files\\ZB40 Programator\\translations\\qtbase_pl.qm"'
+}
+check "the installed programs load Qt's Polish catalogue from translations\\qtbase_pl.qm beside them" catalogue_opened
 
 check "the shortcut's target starts the window, with nothing else on PATH" \
   start_window "${target:-C:\\none}" "$out/installed-window.png"
@@ -306,9 +311,10 @@ settings="$user_dir/AppData/Local/zb40-programator"
 history="$user_dir/AppData/Roaming/zb40-programator/kopie"
 if [[ -n $window_id ]]; then
   # (No waiting for the prefix's processes here: the window runs on.)
+  cp "$folder/zb40-programator.exe" "$work/installed-before.exe"
   run_installer /S
   check "a second install while the program runs is refused (exit code 3)" test "$installer_status" = 3
-  check "… and the installation is left as it was" cmp -s "$top/zb40-programator.exe" "$folder/zb40-programator.exe"
+  check "… and the installation is left as it was" cmp -s "$work/installed-before.exe" "$folder/zb40-programator.exe"
   "$wine" "$folder/Uninstall.exe" /S >>"$work/install.log" 2>&1 || true
   sleep 5 # the uninstaller runs on from a copy of itself
   check "an uninstall while the program runs is refused: the programs stay" \

@@ -16,11 +16,10 @@
 #   - every DLL that the programs and those plugins import, found in Qt's bin
 #     folder, and theirs in turn: Qt's modules and MinGW's runtime. An import
 #     not found there is the system's (KERNEL32.dll, USER32.dll, …);
-#   - translations/qtbase_pl.qm, Qt's own texts in Polish;
-#   - qt.conf, which makes the installation folder Qt's prefix: the plugins'
-#     subfolders and translations/ are then found beside the programs wherever
-#     the folder is (the copy of Qt's libraries there would otherwise take the
-#     folder above as its prefix).
+#   - translations/qtbase_pl.qm, Qt's own texts in Polish.
+# As windeployqt does, it writes no qt.conf: Qt's libraries beside the
+# programs take their folder for Qt's own, and find the plugins' subfolders
+# and translations/ there wherever the folder is.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(variable IN ITEMS ZB40_DEPLOY_DIR ZB40_DEPLOY_PROGRAMS ZB40_QT_PREFIX ZB40_OBJDUMP)
@@ -89,4 +88,3 @@ else()
                       "(Debian: apt-get install qt6-translations-l10n; or set ZB40_QT_TRANSLATIONS)")
 endif()
 
-file(WRITE "${ZB40_DEPLOY_DIR}/qt.conf" "[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n")
