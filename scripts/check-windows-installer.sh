@@ -262,6 +262,26 @@ start_window() {
   import -window root "$2" 2>/dev/null
   echo "    window: $(xdotool getwindowname "$window_id"); screenshot: $2"
 }
+# new_window SCREENSHOT COMMAND…: starts COMMAND in the background ($new_pid)
+# and waits for a window other than the program's ($new_id), then takes a
+# screenshot.
+new_window() {
+  local shot=$1 before
+  shift
+  before=$(xdotool search --onlyvisible --name '.' 2>/dev/null | sort || true)
+  "$@" >>"$work/install.log" 2>&1 &
+  new_pid=$!
+  new_id=
+  for _ in $(seq 60); do
+    new_id=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --name '.' 2>/dev/null | sort) | head -n 1 || true)
+    [[ -n $new_id ]] && break
+    sleep 1
+  done
+  [[ -n $new_id ]] || return 1
+  sleep 2
+  import -window root "$shot" 2>/dev/null
+  echo "    window: $(xdotool getwindowname "$new_id"); screenshot: $shot"
+}
 stop_programs() {
   "$wineserver" -k >/dev/null 2>&1 || true
   "$wineserver" -w >/dev/null 2>&1 || true
@@ -315,10 +335,30 @@ if [[ -n $window_id ]]; then
   run_installer /S
   check "a second install while the program runs is refused (exit code 3)" test "$installer_status" = 3
   check "… and the installation is left as it was" cmp -s "$work/installed-before.exe" "$folder/zb40-programator.exe"
+  # The same, not silent: the installer says so in a box (a screenshot), and
+  # Escape (Cancel) ends it.
+  if new_window "$out/installer-over-running-copy.png" "$wine" "$installer"; then
+    xdotool windowfocus "$new_id" 2>/dev/null || true
+    xdotool key Escape
+    wait "$new_pid" && installer_status=0 || installer_status=$?
+    check "… an interactive one says so in a box, and ends with exit code 3 on Cancel" test "$installer_status" = 3
+  else
+    check "… an interactive one says so in a box" false
+  fi
   "$wine" "$folder/Uninstall.exe" /S >>"$work/install.log" 2>&1 || true
   sleep 5 # the uninstaller runs on from a copy of itself
   check "an uninstall while the program runs is refused: the programs stay" \
     test -f "$folder/zb40-programator.exe" -a -f "$folder/Uninstall.exe"
+fi
+stop_programs
+
+echo "== The installer's first two pages (screenshots)"
+if new_window "$out/installer-welcome.png" "$wine" "$installer"; then
+  xdotool windowfocus "$new_id" 2>/dev/null || true
+  xdotool key Return
+  sleep 3
+  import -window root "$out/installer-install-mode.png" 2>/dev/null
+  echo "    screenshot: $out/installer-install-mode.png"
 fi
 stop_programs
 
