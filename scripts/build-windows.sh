@@ -100,19 +100,38 @@ runner=$build/wine-run
 cat >"$runner" <<EOF
 #!/bin/sh
 # Runs a Windows program of this build under Wine, in the build's own prefix,
-# with Qt's DLLs and plugins found in $qt.
+# with Qt's DLLs found in $qt. A program of this build (a path ending
+# in .exe) starts through zb40-wine-start.exe (tools/winecom), which gives
+# QSerialPort the serial completions Wine does not queue.
 export WINEPREFIX='$prefix'
 export WINEPATH='$(windows_path "$qt/bin")'
-export QT_PLUGIN_PATH='$(windows_path "$qt/plugins")'
 export WINEDEBUG="\${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="\${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+starter='$build/tools/winecom/zb40-wine-start.exe'
+case "\$1" in
+  /*.exe)
+    if [ -f "\$starter" ]; then
+      program=\$(printf 'Z:%s' "\$1" | tr / '\\\\')
+      shift
+      exec '$wine' "\$starter" "\$program" "\$@"
+    fi ;;
+esac
 exec '$wine' "\$@"
 EOF
 chmod +x "$runner"
-if [[ ! -f $prefix/system.reg ]]; then
+# COM1…COM8 of the prefix are the links <build>/wine-com/COM1…COM8, which a
+# test or check points at a simulator's pseudo-terminal (Wine's own mapping
+# would give COM1 to /dev/ttyS0).
+ports=$build/wine-com
+mkdir -p "$ports"
+if [[ ! -f $prefix/system.reg ]] || ! grep -q 'wine-com' "$prefix/system.reg"; then
   echo "Making the Wine prefix $prefix"
   rm -rf "$prefix"
   env -u DISPLAY "$runner" wineboot --init >/dev/null 2>&1 || true
+  for n in 1 2 3 4 5 6 7 8; do
+    env -u DISPLAY "$runner" reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /t REG_SZ /d "$ports/COM$n" /f >/dev/null 2>&1
+  done
+  WINEPREFIX=$prefix "$wineserver" -k || true
   WINEPREFIX=$prefix "$wineserver" -w || true
 fi
 
@@ -139,7 +158,7 @@ fi
 jobs=${ZB40_JOBS:-$(nproc)}
 case $mode in
   all) cmake --build "$build" -j"$jobs" ;;
-  program) cmake --build "$build" -j"$jobs" --target zb40-programator zb40ctl ;;
+  program) cmake --build "$build" -j"$jobs" --target zb40-programator zb40ctl zb40-wine-start zb40-wine-comm ;;
   *) cmake --build "$build" -j"$jobs" --target "$@" ;;
 esac
 echo "Qt for Windows: $qt"

@@ -1,5 +1,7 @@
 #include "app/WindowLook.h"
 
+#include "papers/ProgramFont.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +11,7 @@
 namespace zb40::look {
 
 QFont windowFont() {
-    QFont f(QStringLiteral("Sans Serif"));
+    QFont f(programFontFamily());
     f.setPixelSize(11);
     return f;
 }

@@ -2,6 +2,7 @@
 #include "app/TForm1.h"
 #include "files/SettingsLocations.h"
 #include "link/PortMapFile.h"
+#include "papers/ProgramFont.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -23,6 +24,7 @@ int main(int argc, char **argv) {
     for (const char *size : {"32x32", "64x64", "256x256"})
         icon.addFile(QStringLiteral(":/icons/%1/apps/zb40-programator.png").arg(QLatin1String(size)));
     QApplication::setWindowIcon(icon);
+    zb40::useProgramFont();
 
     // Qt's own texts (dialog buttons, file dialogs) in Polish: qtbase_pl as
     // the system's Qt has it, or qt_pl, the one catalogue that windeployqt

@@ -7,10 +7,15 @@
 #include "platform/SystemError.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace zb40 {
 
 namespace {
+
+// Debug lines for a developer, off unless asked for:
+// QT_LOGGING_RULES="zb40.link.debug=true".
+Q_LOGGING_CATEGORY(linkLog, "zb40.link", QtInfoMsg)
 
 using platform::SystemCode;
 using platform::systemCode;
@@ -105,10 +110,13 @@ void TVaComm::applyLineSettings() {
     auto require = [this](bool applied) {
         if (!applied) throw systemError(kDcbError, lastErrno_ != 0 ? lastErrno_ : systemCode(SystemCode::InvalidArgument));
     };
-    // A modem line that the device does not have (a pseudo-terminal) is skipped.
-    auto modemLine = [this](bool applied) {
-        if (!applied && port_.error() != QSerialPort::UnsupportedOperationError)
-            throw systemError(kDcbError, lastErrno_ != 0 ? lastErrno_ : systemCode(SystemCode::InvalidArgument));
+    // The module needs no modem line. A device or driver that cannot set one
+    // (a pseudo-terminal, Wine's COM port over one, some virtual COM ports on
+    // Windows) is used all the same; the refusal is only a debug line.
+    auto modemLine = [this](bool applied, const char *line) {
+        if (!applied)
+            qCDebug(linkLog, "%s: %s not set (%d, %s)", qUtf8Printable(port_.portName()), line, lastErrno_,
+                    qUtf8Printable(port_.errorString()));
         port_.clearError();
     };
     require(port_.setBaudRate(QSerialPort::Baud9600));
@@ -116,8 +124,10 @@ void TVaComm::applyLineSettings() {
     require(port_.setParity(QSerialPort::NoParity));
     require(port_.setStopBits(QSerialPort::OneStop));
     require(port_.setFlowControl(QSerialPort::NoFlowControl));
-    modemLine(port_.setDataTerminalReady(true));
-    modemLine(port_.setRequestToSend(false));
+    lastErrno_ = 0;
+    modemLine(port_.setDataTerminalReady(true), "DTR");
+    lastErrno_ = 0;
+    modemLine(port_.setRequestToSend(false), "RTS");
 }
 
 void TVaComm::ClosePort() {

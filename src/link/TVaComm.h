@@ -1,7 +1,8 @@
 #pragma once
 // The serial port component: one COM port, opened exclusively at 9600 bit/s 8N1
 // without handshake, DTR on, RTS off, receive queue 8096 bytes. Every failure
-// is raised as EVaCommError. It is the program's SerialLine.
+// is raised as EVaCommError, but a modem line the device cannot set (a debug
+// line of the category "zb40.link", off unless QT_LOGGING_RULES asks for it). It is the program's SerialLine.
 //
 // Received bytes are collected by QSerialPort while the program processes
 // events (every wait of the program does: Delay and the acknowledgement wait)

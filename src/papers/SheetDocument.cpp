@@ -1,6 +1,7 @@
 #include "papers/SheetDocument.h"
 
 #include "core/ShownText.h"
+#include "papers/ProgramFont.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -75,7 +76,8 @@ QString sheetPageHtml(const SettingsSheet &sheet, int page) {
 
 std::unique_ptr<QTextDocument> sheetPageDocument(const SettingsSheet &sheet, int page, QPagedPaintDevice &device) {
     auto document = std::make_unique<QTextDocument>();
-    QFont font(QStringLiteral("DejaVu Sans"));
+    registerProgramFont();
+    QFont font(programFontFamily());
     font.setPointSizeF(9);
     // No ligatures ("fi" as one glyph): the PDF's text is searched and copied
     // letter by letter.

@@ -18,6 +18,17 @@ using namespace zb40;
 
 namespace {
 const QString kAlreadyRunning = QString::fromUtf8("                 Program jest już uruchomiony !!!                 ");
+
+// Whether the marker's lock file is there or gone as expected, where the
+// marker is a lock file (on Windows it is a named object of the system, with
+// no file to look at: there the holder's state alone is checked).
+bool lockFileAsExpected([[maybe_unused]] bool expected) {
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return QFile::exists(SingleInstanceMarker::path()) == expected;
+#endif
+}
 } // namespace
 
 TEST(SingleInstance, FirstWindowHoldsTheMarkerForItsWholeLife) {
@@ -26,10 +37,12 @@ TEST(SingleInstance, FirstWindowHoldsTheMarkerForItsWholeLife) {
     {
         TForm1 w(folder.path());
         EXPECT_FALSE(w.isSecondInstance());
-        EXPECT_TRUE(QFile::exists(SingleInstanceMarker::path()));
+        EXPECT_TRUE(lockFileAsExpected(true));
+#ifndef Q_OS_WIN
         EXPECT_TRUE(SingleInstanceMarker::path().endsWith("/ApplicationTestMap.lock"));
+#endif
     }
-    EXPECT_FALSE(QFile::exists(SingleInstanceMarker::path()));
+    EXPECT_TRUE(lockFileAsExpected(false));
     // Only the confirmation of the default file's save at shutdown.
     EXPECT_EQ(boxes.texts(), QStringList{"Plik zostal zapisany"});
 }
@@ -53,7 +66,7 @@ TEST(SingleInstance, SecondStartShowsTheBoxThenFinishesStartUpAndEnds) {
     EXPECT_TRUE(w.windowTitle().endsWith("(default.dan)"));
     // The first instance keeps its marker.
     EXPECT_TRUE(first.isHeld());
-    EXPECT_TRUE(QFile::exists(SingleInstanceMarker::path()));
+    EXPECT_TRUE(lockFileAsExpected(true));
 }
 
 TEST(SingleInstance, MarkerIsFreeAgainOnceItsHolderLetsGo) {
@@ -66,12 +79,12 @@ TEST(SingleInstance, MarkerIsFreeAgainOnceItsHolderLetsGo) {
     }
     // A refused start leaves the holder's marker alone.
     EXPECT_TRUE(holder->isHeld());
-    EXPECT_TRUE(QFile::exists(SingleInstanceMarker::path()));
+    EXPECT_TRUE(lockFileAsExpected(true));
     SingleInstanceMarker stillRefused;
     EXPECT_FALSE(stillRefused.acquire());
 
     holder.reset();
-    EXPECT_FALSE(QFile::exists(SingleInstanceMarker::path()));
+    EXPECT_TRUE(lockFileAsExpected(false));
     SingleInstanceMarker next;
     EXPECT_TRUE(next.acquire());
     EXPECT_TRUE(next.isHeld());

@@ -3,6 +3,7 @@
 // the way, what the module received and holds, and how much time went by.
 #include "link/EVaCommError.h"
 #include "link/FrameTransactions.h"
+#include "platform/SystemError.h"
 
 #include "FrameText.h"
 #include "InProcessModule.h"
@@ -39,7 +40,9 @@ QStringList readSteps(const QStringList &last, int unanswered = 0) {
 }
 
 QString lineError(const char *prefix, int code) {
-    return QString::fromLatin1(prefix) + " (" + QString::number(code) + "), " + QString::fromLocal8Bit(std::strerror(code));
+    // The system's own text for the code (strerror here, FormatMessage on Windows).
+    return QString::fromLatin1(prefix) + " (" + QString::number(code) + "), " +
+           QString::fromStdString(zb40::platform::systemErrorText(code));
 }
 
 // The message of the line error that `step` raises; nothing when it raises none.

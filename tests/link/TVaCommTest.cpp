@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -76,6 +77,36 @@ TEST_F(TVaCommTest, SendsAndReceivesThroughTheLine) {
     EXPECT_EQ(comm.TakeReceived(), frame);
     EXPECT_EQ(comm.ReceivedCount(), 0);
     EXPECT_EQ(comm.TakeReceived(), QByteArray());
+}
+
+// A pseudo-terminal has no modem lines (nor has Wine's COM port over one, nor
+// some virtual COM ports on Windows): the port opens and carries the frame
+// all the same, and the refused lines are only debug lines of the link.
+TEST_F(TVaCommTest, ModemLinesTheDeviceLacksAreDebugLinesNotAFailure) {
+    static QStringList seen;
+    seen.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("zb40.link.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (type == QtDebugMsg && QByteArray(context.category) == "zb40.link") seen << text;
+    });
+    QString failure;
+    try {
+        comm.OpenPort();
+    } catch (const EVaCommError &e) {
+        failure = e.message();
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_EQ(failure, "");
+    EXPECT_TRUE(comm.PortIsOpen());
+    ASSERT_EQ(seen.size(), 2) << seen.join('\n').toStdString();
+    EXPECT_TRUE(seen[0].contains("DTR not set")) << seen[0].toStdString();
+    EXPECT_TRUE(seen[1].contains("RTS not set")) << seen[1].toStdString();
+
+    EXPECT_TRUE(comm.SendText("#*OD#\n"));
+    const QByteArray frame = SimulatorProcess::builtInFrame();
+    QTRY_COMPARE_WITH_TIMEOUT(comm.ReceivedCount(), frame.size(), 3000);
+    EXPECT_EQ(comm.TakeReceived(), frame);
 }
 
 TEST_F(TVaCommTest, SuppressedCloseEventDoesNotRun) {

@@ -2,7 +2,10 @@
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise, and gives the process a
 // private runtime folder, so that test processes running side by side never see
 // each other's single-instance marker, and a private data folder, so that the
-// backups "Programuj" makes stay out of the user's own.
+// backups "Programuj" makes stay out of the user's own. The program's font is
+// in use, as the program itself uses it.
+#include "papers/ProgramFont.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,5 +25,6 @@ int main(int argc, char **argv) {
     QTemporaryDir data(QDir::tempPath() + "/zb40-test-data-XXXXXX");
     if (data.isValid()) qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QApplication app(argc, argv);
+    zb40::useProgramFont();
     return RUN_ALL_TESTS();
 }
