@@ -25,9 +25,11 @@ test_packages=(
   dpkg-dev file desktop-file-utils python3
   poppler-utils
 )
-# The Windows checks: MinGW-w64, Wine, and NSIS with unzip for the installer and the ZIP.
+# The Windows checks: MinGW-w64, Wine, and NSIS with unzip for the installer and the ZIP;
+# osslsigncode and openssl sign them, imagemagick takes the window's screenshot.
 windows_packages=(
   g++-mingw-w64-x86-64-posix wine64 nsis unzip
+  osslsigncode openssl imagemagick
 )
 
 case "$group" in

@@ -64,10 +64,7 @@ endif()
 set(ZB40_WINDEPLOYQT_OPTIONS --verbose 1 --no-system-d3d-compiler --no-opengl-sw --translations pl
                              ${ZB40_COMPILER_RUNTIME})
 
-if(NOT ZB40_WINDEPLOYQT)
-  message(WARNING "packaging: windeployqt not found beside Qt (${QT6_INSTALL_PREFIX}); "
-                  "the programs will not start without Qt's libraries on PATH")
-else()
+if(ZB40_WINDEPLOYQT)
   foreach(program IN LISTS ZB40_PROGRAMS)
     add_custom_command(TARGET ${program} POST_BUILD
       COMMAND "${ZB40_WINDEPLOYQT}" ${ZB40_WINDEPLOYQT_OPTIONS} "$<TARGET_FILE:${program}>"
@@ -89,7 +86,42 @@ else()
       endif()"
       COMPONENT ${ZB40_INSTALL_COMPONENT})
   endforeach()
+elseif(TARGET Qt6::Core)
+  # No windeployqt that runs here (a cross build): DeployQt.cmake does its
+  # work from the Qt folder, with the objdump of the MinGW toolchain.
+  find_program(ZB40_PE_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump HINTS "${CMAKE_OBJDUMP}")
+  # Qt's Polish catalogue: Qt for Windows built from qtbase alone has none;
+  # Debian's qt6-translations-l10n holds the same .qm files.
+  find_path(ZB40_QT_TRANSLATIONS qtbase_pl.qm
+            PATHS "${QT6_INSTALL_PREFIX}/translations" /usr/share/qt6/translations
+            NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+  set(zb40_deployed_programs "")
+  foreach(program IN LISTS ZB40_PROGRAMS)
+    list(APPEND zb40_deployed_programs "$<TARGET_FILE_NAME:${program}>")
+  endforeach()
+  install(CODE "
+    set(ZB40_DEPLOY_DIR \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(ZB40_DEPLOY_PROGRAMS \"${zb40_deployed_programs}\")
+    set(ZB40_QT_PREFIX \"${QT6_INSTALL_PREFIX}\")
+    set(ZB40_OBJDUMP \"${ZB40_PE_OBJDUMP}\")
+    set(ZB40_QT_TRANSLATIONS \"${ZB40_QT_TRANSLATIONS}\")
+    include(\"${CMAKE_CURRENT_LIST_DIR}/DeployQt.cmake\")"
+    COMPONENT ${ZB40_INSTALL_COMPONENT})
+else()
+  message(WARNING "packaging: windeployqt not found beside Qt (${QT6_INSTALL_PREFIX}); "
+                  "the programs will not start without Qt's libraries on PATH")
 endif()
+
+# Both programs signed where they are installed, when a certificate is given
+# (Sign.cmake; the environment of cmake --install or cpack names it).
+set(zb40_signed_programs "")
+foreach(program IN LISTS ZB40_PROGRAMS)
+  list(APPEND zb40_signed_programs "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:${program}>")
+endforeach()
+install(CODE "
+  set(ZB40_SIGN_FILES \"${zb40_signed_programs}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/Sign.cmake\")"
+  COMPONENT ${ZB40_INSTALL_COMPONENT})
 
 # ---------------------------------------------------------------------------
 # CPack: the portable ZIP (the program's component and default.dan) and the
@@ -111,30 +143,36 @@ set(CPACK_ZB40_APP_COMPONENT "${ZB40_INSTALL_COMPONENT}")
 set(CPACK_ZB40_PORTABLE_COMPONENT "${ZB40_PORTABLE_COMPONENT}")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/WindowsCPackOptions.cmake")
 
-# NSIS: into Program Files (64-bit), a Start menu entry, an uninstaller; the
-# installer and the entry in "Programs and Features" in Polish where NSIS has it.
+# NSIS: the installer and its uninstaller in Polish (NSIS.template.in, the
+# script CPack fills in; CPack takes it from CPACK_MODULE_PATH before its own):
+# for all users into Program Files (64-bit) or for one user into their own
+# program folder, a Start menu entry, PATH on request.
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME "Osterny programator modułów ZB40 ${CMAKE_PROJECT_VERSION}")
 set(CPACK_NSIS_PACKAGE_NAME "Osterny programator modułów ZB40")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "${ZB40_APP_TARGET}.exe")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # The programs sit at the top of the installation folder: the Start menu's
 # shortcut points there, not at CPack's default "bin".
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
-# A page of the installer offers to put that folder (zb40ctl.exe's) on PATH.
-set(CPACK_NSIS_MODIFY_PATH ON)
 # The script CPack writes is UTF-8 (Polish names): makensis must read it so,
 # whatever the build machine's code page, and the installer is a Unicode one.
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-INPUTCHARSET;UTF8")
-set(ZB40_NSIS_TARGET "x86-unicode" CACHE STRING
-    "NSIS target of the installer: x86-unicode, or amd64-unicode where makensis has 64-bit stubs (Debian's does)")
-set(CPACK_NSIS_DEFINES "Target ${ZB40_NSIS_TARGET}")
-# CMake's NSIS script puts "$INSTDIR\bin" on PATH whatever the executables'
-# folder; ours is $INSTDIR itself. CPack takes the script from
-# CPACK_MODULE_PATH first: CMake's own, with that one folder changed.
-file(READ "${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in" zb40_nsis_template)
-string(REPLACE "Push $INSTDIR\\bin" "Push $INSTDIR" zb40_nsis_template "${zb40_nsis_template}")
-file(WRITE "${CMAKE_BINARY_DIR}/nsis-template/NSIS.template.in" "${zb40_nsis_template}")
-list(PREPEND CPACK_MODULE_PATH "${CMAKE_BINARY_DIR}/nsis-template")
+# (CPack puts a "-" before each element: one element, option and value.)
+set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "INPUTCHARSET UTF8")
+# A 64-bit installer for the 64-bit program (Debian's makensis has the stubs).
+set(ZB40_NSIS_TARGET "amd64-unicode" CACHE STRING
+    "NSIS target of the installer: amd64-unicode, or x86-unicode where makensis has no 64-bit stubs")
+set(CPACK_NSIS_DEFINES "  Target ${ZB40_NSIS_TARGET}")
+set(CPACK_ZB40_NSIS_ICON "${PROJECT_SOURCE_DIR}/packaging/icons/zb40-programator.ico")
+set(CPACK_ZB40_NSIS_VERSION4 "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0")
+# The uninstaller (as makensis writes it into the installer) and the installer
+# itself signed when a certificate is given: Sign.cmake again.
+# (An included file: CPack's own configuration would not carry the quotes.)
+set(zb40_sign "\"${CMAKE_COMMAND}\" \"-DZB40_SIGN_FILES=%1\" -P \"${CMAKE_CURRENT_LIST_DIR}/Sign.cmake\"")
+file(WRITE "${CMAKE_BINARY_DIR}/nsis-signing.nsh"
+     "; Written by packaging/windows/WindowsPackage.cmake\n"
+     "!uninstfinalize '${zb40_sign}' = 0\n"
+     "!finalize '${zb40_sign}' = 0\n")
+set(CPACK_ZB40_NSIS_SIGNING "${CMAKE_BINARY_DIR}/nsis-signing.nsh")
+list(PREPEND CPACK_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
 
 include(CPack)
