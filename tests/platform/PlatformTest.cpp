@@ -853,6 +853,35 @@ TEST(Marker, ASecondProcessFindsTheMarkerWhileTheFirstHoldsIt) {
 #endif
 }
 
+#ifdef _WIN32
+// The program's own marker carries its window: a second start brings that
+// window forward, restored from the taskbar; a marker without a window, or
+// none at all, gives nothing to bring.
+TEST(Marker, ASecondStartBringsTheHoldersWindowForward) {
+    Folder folder;
+    const HWND window = ::CreateWindowExW(0, L"STATIC", L"pierwsze okno", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                          nullptr, nullptr, nullptr);
+    if (!window) GTEST_SKIP() << "no window can be made here (" << ::GetLastError() << ")";
+    {
+        InstanceMarker first;
+        ASSERT_TRUE(first.acquire("zb40-test-okno", folder.path(), true));
+        first.publishWindow(reinterpret_cast<std::intptr_t>(window));
+        ::ShowWindow(window, SW_MINIMIZE);
+        ASSERT_TRUE(::IsIconic(window));
+        InstanceMarker::bringHolderForward("zb40-test-okno");
+        EXPECT_FALSE(::IsIconic(window)) << "still minimised";
+    }
+    EXPECT_FALSE(InstanceMarker::bringHolderForward("zb40-test-okno")); // gone with its holder
+    {
+        InstanceMarker plain;
+        ASSERT_TRUE(plain.acquire("zb40-test-bez-okna", folder.path()));
+        plain.publishWindow(reinterpret_cast<std::intptr_t>(window)); // read-only: nothing goes in
+        EXPECT_FALSE(InstanceMarker::bringHolderForward("zb40-test-bez-okna"));
+    }
+    ::DestroyWindow(window);
+}
+#endif
+
 TEST(Marker, AHolderThatEndsWithoutLettingGoFreesIt) {
     Folder folder;
     EXPECT_EQ(runSecondProcess("--take-marker-and-end", folder.path()), kFirst);
