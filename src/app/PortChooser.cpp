@@ -1,6 +1,5 @@
 #include "app/PortChooser.h"
 
-#include "app/AppTitles.h"
 #include "app/ErrorHandler.h"
 #include "app/TForm1.h"
 #include "app/WindowLook.h"
@@ -11,7 +10,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -102,7 +100,6 @@ PortChooser::PortChooser(unsigned proposed, QWidget *parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ListaPortow, &QListWidget::currentRowChanged, this,
             [this](int row) { ButtonPrzypisz->setEnabled(row >= 0 && row < ports_.size()); });
-    connect(ListaPortow, &QListWidget::itemActivated, this, guarded([this] { assign(); }));
     connect(ButtonPrzypisz, &QPushButton::clicked, this, guarded([this] { assign(); }));
 
     setTabOrder(ListaPortow, Numer);
