@@ -55,8 +55,8 @@ PortChooser::PortChooser(unsigned proposed, QWidget *parent) : QDialog(parent) {
     auto *layout = new QVBoxLayout(this);
 
     auto *intro = new QLabel(QStringLiteral("Wybierz port przejściówki, do której podłączony jest moduł, nadaj mu "
-                                            "numer z pola „Port COM:” i wciśnij „Przypisz numer”. Porty Bluetooth "
-                                            "nie są otwierane, a moduł ZB40 łączy się kablem."),
+                                            "numer z pola „Port COM:” i wciśnij „Przypisz numer”; potem „Otwórz” "
+                                            "otworzy ten port. Do zrobienia tej listy żaden port nie jest otwierany."),
                              this);
     intro->setWordWrap(true);
     layout->addWidget(intro);

@@ -6,6 +6,7 @@
 #include "ScopedEnvironment.h"
 
 #include "app/PortChooser.h"
+#include "app/fields/MaskedEdit.h"
 #include "link/SystemPorts.h"
 
 #include <QComboBox>
@@ -60,6 +61,8 @@ protected:
     // port map is read and written there.
     void useOwnPortMap() {
         ASSERT_TRUE(config.isValid());
+        // The map's folder is named after the program.
+        QCoreApplication::setApplicationName("zb40-programator");
         mapPath = config.path() + "/zb40-programator/porty.txt";
         configHome.emplace("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         noPortDir.emplace("ZB40_PORT_DIR", std::nullopt);
@@ -90,6 +93,12 @@ protected:
         return lines;
     }
 
+    void TearDown() override {
+        LinkedWindowTest::TearDown();
+        QCoreApplication::setApplicationName(oldName);
+    }
+
+    const QString oldName = QCoreApplication::applicationName();
     QTemporaryDir config;
     QString mapPath;
     std::optional<ScopedEnvironment> configHome;
@@ -106,9 +115,12 @@ TEST_F(PortChooserTest, TheButtonSitsInTheConnectionGroupsCaptionRowAfterOtworzI
     // In the caption row, clear of the port box and "Otwórz".
     EXPECT_LT(w->ButtonPorty->geometry().bottom(), w->Port->geometry().top());
     EXPECT_LT(w->ButtonPorty->geometry().bottom(), w->ButtonInit->geometry().top());
-    EXPECT_EQ(w->ButtonInit->nextInFocusChain(), w->ButtonPorty);
-    EXPECT_EQ(w->ButtonPorty->nextInFocusChain(), w->MaskEdit2);
-    EXPECT_TRUE(w->ButtonPorty->focusPolicy() & Qt::TabFocus);
+    // Tab from "Otwórz" reaches it, and the next Tab the first box of "Dane modułu ZB40".
+    w->ButtonInit->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->ButtonPorty);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->MaskEdit2);
 }
 
 // The list names each port by the driver's description and name, a USB
