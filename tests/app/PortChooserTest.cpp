@@ -159,7 +159,7 @@ TEST_F(PortChooserTest, APortGetsANumberOfThePortBoxInThePortMap) {
     EXPECT_EQ(w->Port->currentText(), "3");
     EXPECT_EQ(w->VaComm1->PortNum(), 3u);
     EXPECT_EQ(w->statusText(0), QStringLiteral("Rozłączony...!"));
-    EXPECT_EQ(QApplication::focusWidget(), w->ButtonInit);
+    EXPECT_EQ(w->focusWidget(), w->ButtonInit); // where the focus is once the window is active again
     EXPECT_EQ(boxes.count(), 0);
 
     // The list, opened again, shows the number it now has.
