@@ -10,8 +10,12 @@ inline const QString kApplicationTitle = QStringLiteral("Osterny programator mod
 // The main window's caption is this prefix, the settings file's name and ")".
 inline const QString kCaptionPrefix = QStringLiteral("KALDOR - Osterny programator modułów ZB40 v1.54 - (");
 
-// Name of the single-instance marker.
+// Name of the single-instance marker of the design, which other programs may
+// use as well.
 inline const QString kSingleInstanceName = QStringLiteral("ApplicationTestMap");
+// The program's own single-instance marker, which decides whether another
+// copy of this program runs.
+inline const QString kProgramInstanceName = QStringLiteral("Osterny-programator-ZB40");
 
 // The settings file kept between runs, in the program folder.
 inline const QString kDefaultSettingsFileName = QStringLiteral("default.dan");

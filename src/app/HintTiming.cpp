@@ -22,7 +22,7 @@ public:
 
 void applyHintTiming(QWidget *root) {
     if (!dynamic_cast<HintTimingStyle *>(QApplication::style()))
-        QApplication::setStyle(new HintTimingStyle(QApplication::style()->name()));
+        QApplication::setStyle(new HintTimingStyle(QStringLiteral("Fusion")));
     root->setToolTipDuration(kHintDurationMs);
     for (QWidget *w : root->findChildren<QWidget *>()) w->setToolTipDuration(kHintDurationMs);
 }

@@ -4,6 +4,7 @@
 #include "app/MessageBoxes.h"
 #include "app/SheetWindow.h"
 #include "app/TForm1.h"
+#include "app/WindowLook.h"
 #include "core/ChangeViewHeading.h"
 #include "core/ConversionError.h"
 #include "core/ParameterFrame.h"
@@ -345,7 +346,7 @@ void HistoryDialog::ZapiszJakoClick() {
         saveDialog_ = new QFileDialog(this);
         saveDialog_->setObjectName(QStringLiteral("SaveDialogHistoria"));
         saveDialog_->setWindowTitle(QStringLiteral("Zapisz jako"));
-        saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
+        look::setFileDialogKind(saveDialog_);
         saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
         saveDialog_->setFileMode(QFileDialog::AnyFile);
         saveDialog_->setNameFilter(QStringLiteral("Danych (*.dan)"));

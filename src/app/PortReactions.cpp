@@ -13,7 +13,9 @@
 #include "app/fields/PortBox.h"
 #include "link/EVaCommError.h"
 #include "link/PortNames.h"
+#include "link/SystemPorts.h"
 #include "link/TVaComm.h"
+#include "link/VaCommMessages.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,10 +40,40 @@ void TForm1::connectSerialLink() {
     connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
 }
 
+namespace {
+
+// What the installer can do after "Invalid port number (COMn)", on its own
+// line below the port's text.
+const QString kNoSuchPortHelp = QStringLiteral(
+    "Pole „Port COM:” ma numery 1–8, a przejściówka USB dostaje często wyższy (np. COM14): nadaj jej "
+    "numer w oknie „Porty…” obok tego pola.");
+
+// Whether `device` is a Bluetooth port the system lists; asks the installer
+// before such a port is opened. True when the port may be opened.
+bool mayOpen(QWidget *window, unsigned portNum, const QString &device) {
+    const QList<SystemPort> ports = systemPorts().list();
+    const SystemPort *port = findSystemPort(ports, device);
+    if (!port || !port->bluetooth) return true;
+    return askYesNo(window, QStringLiteral("COM%1 to port Bluetooth, a moduł ZB40 łączy się kablem. Otwieranie portu "
+                                           "Bluetooth może zatrzymać okno na kilkadziesiąt sekund, zanim system "
+                                           "znajdzie sparowane urządzenie.\nOtworzyć go mimo to?")
+                                .arg(portNum));
+}
+
+} // namespace
+
 void TForm1::ButtonInitClick() {
     setStatusText(3, QString());
     reportPortMapProblems();
-    VaComm1->OpenPort(); // VaComm1Open has run when it returns
+    // A Bluetooth port is opened only when the installer says so: nothing
+    // else changes when the answer is "Nie".
+    if (!mayOpen(this, VaComm1->PortNum(), deviceForPort(VaComm1->PortNum()))) return;
+    try {
+        VaComm1->OpenPort(); // VaComm1Open has run when it returns
+    } catch (const EVaCommError &error) {
+        if (error.message() != invalidPortError(VaComm1->PortNum()).message()) throw;
+        throw EVaCommError(error.message() + QLatin1Char('\n') + kNoSuchPortHelp);
+    }
     if (VaComm1->PortIsOpen()) {
         Button1->setEnabled(true);
         Button34->setEnabled(true);

@@ -7,6 +7,7 @@
 #include "app/ErrorHandler.h"
 #include "app/MessageBoxes.h"
 #include "app/ModuleCommandTexts.h"
+#include "app/WindowLook.h"
 #include "files/SettingsFile.h"
 #include "files/SettingsLocations.h"
 
@@ -33,7 +34,7 @@ const QString kDefaultFileKeptNote =
 QFileDialog *makeDialog(TForm1 *owner, QFileDialog::AcceptMode mode, const char *name) {
     auto *d = new QFileDialog(owner);
     d->setObjectName(QLatin1String(name));
-    d->setOption(QFileDialog::DontUseNativeDialog);
+    look::setFileDialogKind(d);
     d->setAcceptMode(mode);
     d->setNameFilter(QStringLiteral("Danych (*.dan)"));
     if (mode == QFileDialog::AcceptSave) {

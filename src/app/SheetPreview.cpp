@@ -3,6 +3,7 @@
 #include "app/SheetWindow.h"
 
 #include "app/MessageBoxes.h"
+#include "app/WindowLook.h"
 #include "papers/SheetDocument.h"
 #include "papers/SheetPdf.h"
 
@@ -22,7 +23,7 @@ namespace {
 QString askForPdf(QWidget *parent, const QString &folder) {
     QFileDialog dialog(parent, kSavePdfCaption);
     dialog.setObjectName(QStringLiteral("ZapisKartyDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    look::setFileDialogKind(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));

@@ -27,7 +27,16 @@ QString SingleInstanceMarker::path() {
 }
 
 bool SingleInstanceMarker::acquire() {
-    return marker_.acquire(kSingleInstanceName.toStdString(), QFile::encodeName(lockFolder()).toStdString());
+    const std::string folder = QFile::encodeName(lockFolder()).toStdString();
+    if (!program_.acquire(kProgramInstanceName.toStdString(), folder, true)) return false;
+    design_.acquire(kSingleInstanceName.toStdString(), folder);
+    return true;
+}
+
+void SingleInstanceMarker::publishWindow(quintptr window) { program_.publishWindow(std::intptr_t(window)); }
+
+bool SingleInstanceMarker::bringFirstForward() {
+    return platform::InstanceMarker::bringHolderForward(kProgramInstanceName.toStdString());
 }
 
 } // namespace zb40

@@ -1,6 +1,8 @@
 // Construction of the main window: the design state of every control, the
 // left and middle columns, the tab order, and the start-up reaction.
 #include "app/TForm1.h"
+
+#include "app/PortChooser.h"
 #include "app/SheetWindow.h"
 
 #include "app/MessageBoxes.h"
@@ -61,6 +63,7 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent) : QMainWindow(pare
     connectReactions();
     connectSerialLink();
     addSheetControls(*this);
+    addPortChooser(*this);
     FormCreate();
 }
 

@@ -22,6 +22,7 @@
 //   ControlReactions.cpp   CheckBox1Click … Timer3Timer
 //   SettingsFileCommands.cpp  Odczyt, Zapis
 //   PortReactions.cpp      VaComm1 and the port reactions (ButtonInitClick … lineLost)
+//   PortChooser.cpp        "Porty…" (ButtonPortyClick)
 //   ModuleCommands.cpp     "Odczytaj" (Button34Click) and "Programuj" (Button1Click)
 //   HistoryCommands.cpp    "Historia…" (ButtonHistoriaClick) and the restore from the history
 //   WindowTransactions.cpp    the frame transactions on VaComm1, Delay, Postep
@@ -169,6 +170,9 @@ public:
     // PortChange alone after typing), the port's open and close events, and a
     // line lost while the port was open.
     void ButtonInitClick();
+    // "Porty…": the port chooser (PortChooser.h); a number given there is
+    // chosen in the port box.
+    void ButtonPortyClick();
     void PortClick();
     void PortChange();
     void VaComm1Open();
@@ -245,6 +249,7 @@ public:
     // "Ustawienia połączenia"
     PortBox *Port{};
     QPushButton *ButtonInit{}; // "Otwórz"
+    QPushButton *ButtonPorty{}; // "Porty…", in the group's caption row
     // "Dane modułu ZB40"
     MaskedEdit *MaskEdit2{}, *OldPIN{}, *OperPIN{}, *NewPIN{}, *MaskEdit1{};
     FlagBox *CheckBox1{};

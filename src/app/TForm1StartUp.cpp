@@ -36,6 +36,8 @@ void TForm1::FormCreate() {
     if (!marker_.acquire()) {
         secondInstance_ = true;
         showPlainBox(this, kSecondInstanceText);
+        // Then the window the installer looks for, in front of the others.
+        SingleInstanceMarker::bringFirstForward();
         // Start-up goes on; then the program ends through the normal shutdown
         // instead of running (main() looks at isSecondInstance()). From here
         // on every box closes by itself.
@@ -98,6 +100,8 @@ void TForm1::closeEvent(QCloseEvent *event) {
 
 void TForm1::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
+    // The window a second start brings forward (the first instance's only).
+    if (marker_.isHeld()) marker_.publishWindow(quintptr(winId()));
     reportDefaultFileProblem();
     if (centred_) return;
     centred_ = true;

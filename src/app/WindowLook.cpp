@@ -2,6 +2,8 @@
 
 #include "papers/ProgramFont.h"
 
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -61,6 +63,36 @@ QPushButton *button(QWidget *parent, const QString &caption, const char *name, c
     b->setGeometry(geometry);
     b->setAutoDefault(false);
     return b;
+}
+
+QPushButton *captionRowButton(QGroupBox *group, const QString &caption, const char *name, const QString &key) {
+    auto *b = new QPushButton(caption, group);
+    b->setObjectName(QLatin1String(name));
+    b->setFlat(true);
+    b->setAutoDefault(false);
+    b->setFont(smallFont());
+    b->setCursor(Qt::PointingHandCursor);
+    // The group's own colours: a caption-like link in its caption row.
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 3px; text-decoration: underline; "
+                                    "color: %1; background-color: %2; }")
+                         .arg(group->palette().color(QPalette::WindowText).name(),
+                              group->palette().color(QPalette::Window).name()));
+    b->setAutoFillBackground(true);
+    b->setAccessibleName(caption);
+    b->setToolTip(key.isEmpty() ? caption : caption + QStringLiteral(" (") + key + QLatin1Char(')'));
+    const int width = b->fontMetrics().horizontalAdvance(caption) + 10;
+    b->setGeometry(group->width() - width - 6, 0, width, 15);
+    return b;
+}
+
+void setFileDialogKind(QFileDialog *dialog) {
+#ifdef Q_OS_WIN
+    const QString platform = QGuiApplication::platformName();
+    const bool system = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+#else
+    const bool system = false;
+#endif
+    dialog->setOption(QFileDialog::DontUseNativeDialog, !system);
 }
 
 } // namespace zb40::look

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -48,5 +49,16 @@ QGroupBox *group(QWidget *parent, const QString &title, const QColor &background
 QLabel *label(QWidget *parent, const QString &text, int x, int y, QWidget *buddy = nullptr, int width = -1);
 // A push button named `name` that never acts as the window's default button.
 QPushButton *button(QWidget *parent, const QString &caption, const char *name, const QRect &geometry);
+
+// A small flat button in `group`'s caption row, right-aligned, in the group's
+// own colours like a link: `caption`, its tooltip the caption with `key`
+// (the shortcut) in brackets when one is given.
+QPushButton *captionRowButton(QGroupBox *group, const QString &caption, const char *name, const QString &key = {});
+
+// Which file dialog `dialog` is: the system's own on Windows (Quick Access,
+// OneDrive, the Desktop, as the installer knows them), Qt's own, in Polish,
+// elsewhere and wherever there is no screen (the offscreen platform of the
+// tests, whose dialogs the tests drive).
+void setFileDialogKind(QFileDialog *dialog);
 
 } // namespace zb40::look

@@ -18,31 +18,6 @@
 
 namespace zb40 {
 
-namespace {
-
-// A small flat button in a group's caption row, right-aligned.
-QPushButton *captionRowButton(QGroupBox *group, const QString &caption, const char *name, const QString &key) {
-    auto *b = new QPushButton(caption, group);
-    b->setObjectName(QLatin1String(name));
-    b->setFlat(true);
-    b->setAutoDefault(false);
-    b->setFont(look::smallFont());
-    b->setCursor(Qt::PointingHandCursor);
-    // The group's own colours: a caption-like link in its caption row.
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 3px; text-decoration: underline; "
-                                    "color: %1; background-color: %2; }")
-                         .arg(group->palette().color(QPalette::WindowText).name(),
-                              group->palette().color(QPalette::Window).name()));
-    b->setAutoFillBackground(true);
-    b->setAccessibleName(caption);
-    b->setToolTip(caption + QStringLiteral(" (") + key + QLatin1Char(')'));
-    const int width = b->fontMetrics().horizontalAdvance(caption) + 10;
-    b->setGeometry(group->width() - width - 6, 0, width, 15);
-    return b;
-}
-
-} // namespace
-
 SettingsSheet windowSheet(const TForm1 &window, bool showPins) {
     const ModuleSettings s = window.settings();
     SheetRequest request;
@@ -56,8 +31,8 @@ SettingsSheet windowSheet(const TForm1 &window, bool showPins) {
 
 void addSheetControls(TForm1 &window) {
     TForm1 *w = &window;
-    QPushButton *sheet = captionRowButton(window.GroupPliki, kSheetButtonCaption, "ButtonKarta", QStringLiteral("Ctrl+P"));
-    QPushButton *help = captionRowButton(window.GroupProgramowanie, kHelpButtonCaption, "ButtonPomoc", QStringLiteral("F1"));
+    QPushButton *sheet = look::captionRowButton(window.GroupPliki, kSheetButtonCaption, "ButtonKarta", QStringLiteral("Ctrl+P"));
+    QPushButton *help = look::captionRowButton(window.GroupProgramowanie, kHelpButtonCaption, "ButtonPomoc", QStringLiteral("F1"));
     const auto openSheet = guarded([w] {
         previewSheet(w, w->settingsDialogFolder(), [w](bool showPins) { return windowSheet(*w, showPins); }, true);
     });

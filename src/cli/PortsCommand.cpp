@@ -5,10 +5,10 @@
 #include "cli/ModuleSession.h"
 #include "link/PortNames.h"
 #include "link/PortProbe.h"
+#include "link/SystemPorts.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSerialPortInfo>
 #include <QSet>
 
 namespace zb40::cli {
@@ -62,11 +62,11 @@ int writeMapLine(const QString &command, const QStringList &values, Console &con
     if (kThisPortMapSystem == PortMapSystem::Posix && !device.startsWith(QLatin1Char('/')))
         throw usageError(command,
                          QStringLiteral("urządzenie %1 ma być pełną ścieżką, zaczynającą się od „/”").arg(quotedArgument(device)));
-    if (const QString problem = portMapDeviceProblem(device); !problem.isEmpty()) throw usageError(command, problem);
-    QString error;
-    if (!writePortMapLine(number, device, &error)) throw CommandError(kFileError, error);
+    const PortAssignment assignment = assignPortNumber(number, device);
+    if (assignment.result == PortAssignment::Result::DeviceRefused) throw usageError(command, assignment.problem);
+    if (assignment.result == PortAssignment::Result::FileFailed) throw CommandError(kFileError, assignment.problem);
     console.out << QStringLiteral("Zapisano w %1: %2\n").arg(QDir::toNativeSeparators(portMapPath()), portMapLine(number, device));
-    if (!probePort(device, QSerialPortInfo::availablePorts()).exists) console.message(QStringLiteral("uwaga: urządzenia %1 teraz nie ma").arg(device));
+    if (!probePort(device, systemPorts().list()).exists) console.message(QStringLiteral("uwaga: urządzenia %1 teraz nie ma").arg(device));
     if (portDirOverrides())
         console.message(QStringLiteral("uwaga: ustawione jest ZB40_PORT_DIR, więc mapa portów nie jest używana"));
     return kSuccess;
@@ -120,7 +120,7 @@ int runPorts(const Command &self, const QStringList &arguments, Console &console
         reportMapProblems(map, console);
     }
 
-    const QList<QSerialPortInfo> available = QSerialPortInfo::availablePorts();
+    const QList<SystemPort> available = systemPorts().list();
     QSet<QString> reached;
     QSet<unsigned> unused; // numbers whose device does not exist
     for (unsigned n = kFirstPortNumber; n <= kLastPortNumber; ++n) {
@@ -135,8 +135,8 @@ int runPorts(const Command &self, const QStringList &arguments, Console &console
 
     console.out << "\nUrządzenia szeregowe bez numeru portu:";
     bool any = false;
-    for (const QSerialPortInfo &info : available) {
-        const QString device = deviceOf(info);
+    for (const SystemPort &listed : available) {
+        const QString device = listed.device;
         if (reached.contains(deviceKey(device))) continue;
         unsigned suggested = 0;
         for (unsigned n = kFirstPortNumber; n <= kLastPortNumber && !suggested; ++n)
@@ -146,7 +146,7 @@ int runPorts(const Command &self, const QStringList &arguments, Console &console
         console.out << "\n  " << device;
         if (probe.usb) console.out << " (" << usbText(probe) << ')';
         const QString number = suggested ? QString::number(suggested) : QStringLiteral("N");
-        console.out << "\n    wiersz mapy: " << number << '=' << stableDeviceName(device);
+        console.out << "\n    wiersz mapy: " << number << '=' << mapDeviceOf(listed);
         any = true;
     }
     console.out << (any ? "\n" : " brak\n");

@@ -1,7 +1,11 @@
 #include "files/RegularFile.h"
 
 #include "platform/DiskReads.h"
+#include "files/ShownPath.h"
 #include "platform/DiskWrites.h"
+#include "platform/FileReplacement.h"
+#include "platform/KnownFolders.h"
+#include "platform/PathNames.h"
 #include "platform/SystemError.h"
 
 #include <QFile>
@@ -40,6 +44,36 @@ std::string nativePath(const QString &path) {
 #else
     return QFile::encodeName(path).toStdString();
 #endif
+}
+
+QString pathFromNative(const std::string &path) {
+#ifdef Q_OS_WIN
+    return QString::fromStdString(path);
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path));
+#endif
+}
+
+QString saveFailureReason(int error, const QString &reason, const std::string &target) {
+    if (!platform::isAccessDenied(error) || !platform::mayBeControlledFolder(target)) return reason;
+    return reason + QStringLiteral("; ten folder chroni zapewne „Kontrolowany dostęp do folderów” w Zabezpieczeniach "
+                                   "Windows: zapisz plik w innym folderze albo zezwól programowi na dostęp");
+}
+
+FileFailure saveFailure(const platform::SystemFailure &failure, const std::string &target) {
+    QString reason = saveFailureReason(failure.code(), FileFailure(failure.code()).reason(), target);
+    if (const auto *aside = dynamic_cast<const platform::ContentLeftAside *>(&failure)) {
+#ifdef Q_OS_WIN
+        const bool backslash = true;
+#else
+        const bool backslash = false;
+#endif
+        reason += QStringLiteral("; poprzedni plik został już usunięty, a nowa zawartość jest w pliku %1: zmień "
+                                 "jego nazwę na „%2”")
+                      .arg(shownPath(pathFromNative(aside->newPath())),
+                           shownPath(pathFromNative(platform::nameOf(target, backslash))));
+    }
+    return FileFailure(failure.code(), reason);
 }
 
 FileState regularFileState(const std::string &path) {

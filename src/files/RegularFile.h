@@ -60,6 +60,20 @@ FileHandle openRegularFile(const std::string &path, platform::Access access, Fil
 // when a read fails, whatever was read before.
 std::size_t readStart(const FileHandle &file, void *data, std::size_t size);
 
+// What the installer is told when a save of `target` failed with `error`:
+// `reason`, and when the system refused access inside a folder that
+// Controlled Folder Access may protect, that this may be why and what to do.
+QString saveFailureReason(int error, const QString &reason, const std::string &target);
+
+// A save of `target` that the platform layer refused, as a FileFailure with
+// saveFailureReason; a replacement that lost the old file on the way
+// (platform::ContentLeftAside) names the file that holds the new content.
+FileFailure saveFailure(const platform::SystemFailure &failure, const std::string &target);
+
+// The platform layer's path (UTF-8 on Windows, the file system's bytes
+// elsewhere) as text.
+QString pathFromNative(const std::string &path);
+
 // Writes all `size` bytes at `offset`, then has them put on the disk.
 // Throws FileFailure when a write or the sync fails.
 void writeAndSync(FileHandle &file, const void *data, std::size_t size, std::int64_t offset);

@@ -109,13 +109,16 @@ RecordReading loadSettingsFile(const QString &path) {
 }
 
 void saveSettingsFile(const QString &path, const ModuleSettings &settings) {
+    std::string target;
     try {
         if (path.isEmpty()) throw FileFailure(platform::systemCode(platform::Failure::FileMissing));
-        saveRecord(savedFile(path), encodeRecord(settings));
+        target = savedFile(path);
+        saveRecord(target, encodeRecord(settings));
     } catch (const FileFailure &failure) {
-        throw SettingsFileError(SettingsFileError::Operation::Save, path, failure.reason());
+        throw SettingsFileError(SettingsFileError::Operation::Save, path,
+                                saveFailureReason(failure.error(), failure.reason(), target));
     } catch (const platform::SystemFailure &failure) {
-        throw SettingsFileError(SettingsFileError::Operation::Save, path, FileFailure(failure.code()).reason());
+        throw SettingsFileError(SettingsFileError::Operation::Save, path, saveFailure(failure, target).reason());
     }
 }
 

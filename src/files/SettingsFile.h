@@ -59,7 +59,9 @@ RecordReading loadSettingsFile(const QString &path);
 // Saves `settings` to the file, creating it when missing: a new file or one
 // shorter than the record becomes exactly kRecordSize bytes, a longer one
 // keeps its length and the bytes after the record. Throws SettingsFileError;
-// the file is then unchanged.
+// the file is then unchanged, or, should the system's replacement have
+// removed it on the way (Windows), its reason names the file that holds the
+// new record.
 void saveSettingsFile(const QString &path, const ModuleSettings &settings);
 
 } // namespace zb40

@@ -23,7 +23,7 @@ void writeWholeFile(const QString &path, const QByteArray &bytes) {
         }
         replacement.commit(bytes.constData(), std::size_t(bytes.size()));
     } catch (const platform::SystemFailure &failure) {
-        throw FileFailure(failure.code());
+        throw saveFailure(failure, target);
     }
 }
 

@@ -11,7 +11,8 @@ namespace zb40 {
 
 // Writes `bytes` as the whole content of the file `path`, creating it or
 // replacing it (its permissions kept). Throws FileFailure; an old file is then
-// unchanged.
+// unchanged, or, should the system's replacement have removed it on the way
+// (Windows), the reason names the file that holds the new content.
 void writeWholeFile(const QString &path, const QByteArray &bytes);
 
 // The first bytes of a regular file.

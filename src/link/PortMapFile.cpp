@@ -119,4 +119,12 @@ bool writePortMapLine(unsigned number, const QString &device, QString *error) {
     return true;
 }
 
+PortAssignment assignPortNumber(unsigned number, const QString &device) {
+    PortAssignment assignment;
+    if (QString problem = portMapDeviceProblem(device); !problem.isEmpty())
+        return {PortAssignment::Result::DeviceRefused, problem};
+    if (!writePortMapLine(number, device, &assignment.problem)) assignment.result = PortAssignment::Result::FileFailed;
+    return assignment;
+}
+
 } // namespace zb40

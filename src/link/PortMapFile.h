@@ -49,4 +49,18 @@ PortMap readPortMap(PortMapSystem system = kThisPortMapSystem);
 // is then unchanged.
 bool writePortMapLine(unsigned number, const QString &device, QString *error);
 
+// What came of assignPortNumber.
+struct PortAssignment {
+    enum class Result {
+        Written,
+        DeviceRefused, // the map cannot name the device (portMapDeviceProblem)
+        FileFailed,    // the map file could not be read or written (writePortMapLine)
+    } result = Result::Written;
+    QString problem; // empty when written
+};
+
+// Gives port `number` to `device` in the map file, as `zb40ctl ports --map`
+// and the window's port chooser do: the device checked, then its line written.
+PortAssignment assignPortNumber(unsigned number, const QString &device);
+
 } // namespace zb40

@@ -1,5 +1,6 @@
 #include "link/PortProbe.h"
 
+#include "link/SystemPorts.h"
 #include "platform/DeviceProbe.h"
 #include "platform/SystemError.h"
 
@@ -41,7 +42,7 @@ qint64 lockHolder(const QString &device) {
 }
 #endif
 
-void probeUse(const QString &device, PortProbe &probe, ProbeDepth depth) {
+void probeUse(const QString &device, bool bluetooth, PortProbe &probe, ProbeDepth depth) {
 #ifndef Q_OS_WIN // no lock files on Windows: a held COM port refuses to open
     if (const qint64 pid = lockHolder(device)) {
         probe.use = PortProbe::Use::Held;
@@ -49,12 +50,12 @@ void probeUse(const QString &device, PortProbe &probe, ProbeDepth depth) {
         return;
     }
 #endif
-    if (depth == ProbeDepth::Presence) {
-        probe.use = PortProbe::Use::NotProbed;
+    if (bluetooth) {
+        probe.use = PortProbe::Use::Bluetooth;
         return;
     }
-    if (platform::isBluetoothPort(deviceKey(device).toStdString())) {
-        probe.use = PortProbe::Use::Bluetooth;
+    if (depth == ProbeDepth::Presence) {
+        probe.use = PortProbe::Use::NotProbed;
         return;
     }
     using Use = platform::DeviceProbeResult::Use;
@@ -85,13 +86,10 @@ bool isPortName([[maybe_unused]] const QString &device) {
 }
 
 // A port is there when the system lists it; nothing is opened to find out.
-bool deviceExists(const QString &device, const QList<QSerialPortInfo> &ports) {
+bool deviceExists(const QString &device, const QList<SystemPort> &ports) {
     if (device.isEmpty()) return false;
     if (!isPortName(device)) return QFileInfo::exists(device);
-    const QString key = deviceKey(device);
-    for (const QSerialPortInfo &info : ports)
-        if (deviceKey(deviceOf(info)) == key) return true;
-    return false;
+    return findSystemPort(ports, device) != nullptr;
 }
 
 } // namespace
@@ -127,22 +125,19 @@ QString stableDeviceName(const QString &device) {
     return device;
 }
 
-PortProbe probePort(const QString &device, const QList<QSerialPortInfo> &ports, ProbeDepth depth) {
+PortProbe probePort(const QString &device, const QList<SystemPort> &ports, ProbeDepth depth) {
     PortProbe probe;
     probe.exists = deviceExists(device, ports);
     if (!probe.exists) return probe;
-    probeUse(device, probe, depth);
-    const QString target = deviceKey(device);
-    for (const QSerialPortInfo &info : ports) {
-        if (deviceKey(deviceOf(info)) != target) continue;
-        probe.systemLocation = info.systemLocation();
-        probe.usb = info.hasVendorIdentifier();
-        probe.vendorId = info.vendorIdentifier();
-        probe.productId = info.productIdentifier();
-        probe.manufacturer = info.manufacturer();
-        probe.product = info.description();
-        probe.serialNumber = info.serialNumber();
-        break;
+    const SystemPort *listed = findSystemPort(ports, device);
+    probeUse(device, listed && listed->bluetooth, probe, depth);
+    if (listed) {
+        probe.usb = listed->usb;
+        probe.vendorId = listed->vendorId;
+        probe.productId = listed->productId;
+        probe.manufacturer = listed->manufacturer;
+        probe.product = listed->description;
+        probe.serialNumber = listed->serialNumber;
     }
     return probe;
 }

@@ -21,6 +21,8 @@
 
 namespace zb40 {
 
+struct SystemPort;
+
 struct PortProbe {
     bool exists = false;
     enum class Use {
@@ -41,7 +43,6 @@ struct PortProbe {
     QString manufacturer;
     QString product;
     QString serialNumber;
-    QString systemLocation; // the device QSerialPortInfo knows it as
 };
 
 // How far probePort goes.
@@ -50,12 +51,12 @@ enum class ProbeDepth {
     Open,     // also one open attempt (which raises DTR and RTS on a free port)
 };
 
-// `ports` is QSerialPortInfo::availablePorts(), taken once by the caller. A
-// Windows port name or device path ("COM14", "\\.\COM14") is there when the
-// system lists it (QSerialPortInfo); a path when it exists. With
-// ProbeDepth::Open a port that is there is opened once to look (not a
-// Bluetooth port on Windows, whose open may block for tens of seconds).
-PortProbe probePort(const QString &device, const QList<QSerialPortInfo> &ports,
+// `ports` is systemPorts().list(), taken once by the caller. A Windows port
+// name or device path ("COM14", "\\.\COM14") is there when the system lists
+// it; a path when it exists. A Bluetooth port of the list is Use::Bluetooth
+// and never opened (its open may block for tens of seconds); with
+// ProbeDepth::Open any other port that is there is opened once to look.
+PortProbe probePort(const QString &device, const QList<SystemPort> &ports,
                     ProbeDepth depth = ProbeDepth::Presence);
 
 // The device's path with every symbolic link resolved (the path itself when

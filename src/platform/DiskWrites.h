@@ -1,11 +1,14 @@
 #pragma once
-// The calls through which a save puts bytes on the disk. The program uses the
-// system's own; a test puts in their place a disk that runs out of space, so a
-// save on a full disk can be checked on any machine and any system.
+// The calls through which a save puts bytes on the disk and a new file in its
+// target's place. The program uses the system's own; a test puts in their
+// place a disk that runs out of space, or a replacement that fails after the
+// system removed the target, so such a save can be checked on any machine and
+// any system.
 #include "platform/NativeFile.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zb40::platform {
 
@@ -25,6 +28,17 @@ public:
     // Has the file's bytes put on the disk (fdatasync / FlushFileBuffers):
     // 0, or the system's error number.
     virtual int sync(FileHandle &file);
+    // Puts the closed file `from` in the place of `to`, both in one folder:
+    // 0, or the system's error number. POSIX: rename(2), one step that either
+    // happens or leaves both files as they were. Windows: ReplaceFileW over an
+    // existing target (which keeps the target's access control list, owner,
+    // streams and creation time), MoveFileExW where that cannot be done or
+    // there is no target, each with patience for a target that another
+    // program holds (momentaryPatience). On Windows a failure may leave `to`
+    // missing (ReplaceFileW's ERROR_UNABLE_TO_MOVE_REPLACEMENT comes after it
+    // removed the target; the new file is then moved again, with patience);
+    // `from` still holds the new content whenever the call fails.
+    virtual int replace(const std::string &from, const std::string &to);
 };
 
 namespace detail {

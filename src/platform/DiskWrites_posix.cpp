@@ -1,6 +1,7 @@
 #include "platform/DiskWrites.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -15,5 +16,9 @@ WriteResult DiskWrites::writeAt(FileHandle &file, const void *data, std::size_t 
 }
 
 int DiskWrites::sync(FileHandle &file) { return ::fdatasync(int(file.native())) == 0 ? 0 : errno; }
+
+int DiskWrites::replace(const std::string &from, const std::string &to) {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
 
 } // namespace zb40::platform

@@ -55,8 +55,7 @@ void FileReplacement::takeOverFrom(const FileState &old) {
 void FileReplacement::commit(const void *data, std::size_t size) {
     writeAllAndSync(file_, data, size, 0);
     file_.close();
-    if (::rename(path_.c_str(), target_.c_str()) != 0) throw SystemFailure(errno);
-    path_.clear();
+    replaceTarget();
     syncFolder(folderOf(target_, false));
 }
 

@@ -23,8 +23,20 @@ public:
 
     // Takes the marker `name`; `lockFolder` is where the lock file lives on
     // POSIX (unused on Windows). False only when another running instance
-    // holds it; any other failure counts as a first instance.
-    bool acquire(const std::string &name, const std::string &lockFolder);
+    // holds it; any other failure counts as a first instance. `withWindow`:
+    // on Windows a mapping that the holder can write its window's handle into
+    // (publishWindow), in place of the read-only one.
+    bool acquire(const std::string &name, const std::string &lockFolder, bool withWindow = false);
+
+    // Windows: puts `window` (an HWND) into a marker taken `withWindow`, for a
+    // second start to bring forward. Elsewhere nothing.
+    void publishWindow(std::intptr_t window);
+
+    // Windows: brings the window that the holder of marker `name` published
+    // to the front, restored when minimised; a second start may, as the
+    // program the installer has just started. False when there is none, and
+    // on other systems, whose window managers leave that to the installer.
+    static bool bringHolderForward(const std::string &name);
 
     // True while this object holds the marker.
     bool isHeld() const { return handle_ != kNone; }

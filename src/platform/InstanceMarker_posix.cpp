@@ -24,7 +24,7 @@ bool sameFile(int fd, const std::string &name) {
 
 InstanceMarker::~InstanceMarker() { release(); }
 
-bool InstanceMarker::acquire(const std::string &name, const std::string &lockFolder) {
+bool InstanceMarker::acquire(const std::string &name, const std::string &lockFolder, bool /*withWindow*/) {
     release();
     const std::string file = lockFolder + "/" + name + ".lock";
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -57,5 +57,9 @@ void InstanceMarker::release() {
     handle_ = kNone;
     lockFile_.clear();
 }
+
+void InstanceMarker::publishWindow(std::intptr_t) {}
+
+bool InstanceMarker::bringHolderForward(const std::string &) { return false; }
 
 } // namespace zb40::platform

@@ -138,21 +138,24 @@ std::wstring widePath(const std::string &path);
 // SystemFailure.
 std::string fullPath(const std::string &path);
 
-// A moment's patience with a file that another program holds: the error
-// numbers that a scanner, the indexer or OneDrive cause while they have a
-// file open (ERROR_ACCESS_DENIED 5, ERROR_SHARING_VIOLATION 32,
-// ERROR_LOCK_VIOLATION 33).
-bool isMomentaryRefusal(int code);
+// How long a file that another program holds is waited for, by the error
+// that refused it: a sharing or lock violation (ERROR_SHARING_VIOLATION 32,
+// ERROR_LOCK_VIOLATION 33: a scanner, the indexer or OneDrive with the file
+// open) up to kPatienceMilliseconds; ERROR_ACCESS_DENIED (5), which a file
+// being deleted gives for a moment but a read-only file, a folder without
+// the right and Controlled Folder Access give for good, only
+// kAccessDeniedPatienceMilliseconds; any other error not at all (0).
+unsigned long momentaryPatience(int code);
 inline constexpr unsigned long kPatienceMilliseconds = 2000;
+inline constexpr unsigned long kAccessDeniedPatienceMilliseconds = 300;
 inline constexpr unsigned long kPatienceStepMilliseconds = 50;
 
 // Runs `attempt` (a system call that sets GetLastError() when it returns
-// false) again while it fails with a momentary refusal, for up to
-// kPatienceMilliseconds; true once it succeeds. On false, GetLastError() is
-// the last attempt's error.
-// `momentary` tells the refusals worth waiting for (isMomentaryRefusal).
+// false) again while it fails with an error that `patience` gives time to,
+// for up to that time since the first attempt; true once it succeeds. On
+// false, GetLastError() is the last attempt's error.
 bool withPatience(const std::function<bool()> &attempt,
-                  const std::function<bool(int)> &momentary = isMomentaryRefusal);
+                  const std::function<unsigned long(int)> &patience = momentaryPatience);
 #endif
 
 } // namespace zb40::platform

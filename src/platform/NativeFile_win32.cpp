@@ -202,16 +202,21 @@ void FileHandle::close() {
     if (isOpen() && !::CloseHandle(handleOf(std::exchange(handle_, kNone)))) failWithLastError();
 }
 
-bool isMomentaryRefusal(int code) {
-    return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+unsigned long momentaryPatience(int code) {
+    switch (code) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return kPatienceMilliseconds;
+    case ERROR_ACCESS_DENIED: return kAccessDeniedPatienceMilliseconds;
+    default: return 0;
+    }
 }
 
-bool withPatience(const std::function<bool()> &attempt, const std::function<bool(int)> &momentary) {
-    const ULONGLONG until = ::GetTickCount64() + kPatienceMilliseconds;
+bool withPatience(const std::function<bool()> &attempt, const std::function<unsigned long(int)> &patience) {
+    const ULONGLONG started = ::GetTickCount64();
     for (;;) {
         if (attempt()) return true;
         const DWORD error = ::GetLastError();
-        if (!momentary(static_cast<int>(error)) || ::GetTickCount64() >= until) {
+        if (::GetTickCount64() - started >= patience(static_cast<int>(error))) {
             ::SetLastError(error);
             return false;
         }

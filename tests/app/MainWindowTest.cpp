@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -180,6 +181,10 @@ TEST_F(WindowTest, HintsAreExactAndControlsWithoutOneShowTheirPanelsHint) {
 
     // Timing: shown after 1000 ms, up for at most 60000 ms.
     EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, w->b1), kHintShowDelayMs);
+    // The one style on every system, Windows included: Qt's Fusion.
+    const auto *style = qobject_cast<const QProxyStyle *>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name(), "fusion");
     EXPECT_EQ(w->RowKlientZw->toolTipDuration(), kHintDurationMs);
     EXPECT_EQ(w->MaskEdit2->toolTipDuration(), kHintDurationMs);
 

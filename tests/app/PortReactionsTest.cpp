@@ -36,6 +36,10 @@ const QString kWaiting = QString::fromUtf8("Oczekiwanie na odpowiedź z modułu.
 const QString kProgramming = QString::fromUtf8("Programowanie... proszę czekać !!!");
 const QString kNoCommunication = QString::fromUtf8("Brak komunikacji ! Sprawdź podłączenie i spróbuj jeszcze raz");
 const QString kWriteFailed = QString::fromUtf8("Wystąpił błąd podczas programowania !");
+// Below "Invalid port number (COMn)": where a port above COM8 gets a number.
+const QString kNoSuchPortHelp = QString::fromUtf8(
+    "\nPole „Port COM:” ma numery 1–8, a przejściówka USB dostaje często wyższy (np. COM14): nadaj jej numer w "
+    "oknie „Porty…” obok tego pola.");
 
 double processCpuSeconds() {
     timespec t{};
@@ -136,7 +140,7 @@ TEST_F(PortReactionsTest, MissingDeviceIsAnInvalidPortNumberAndChangesNoOtherPan
     w->setStatusText(3, QStringLiteral("x"));
     QTest::mouseClick(w->ButtonInit, Qt::LeftButton);
 
-    EXPECT_EQ(boxes.texts(), QStringList{"Invalid port number (COM5)"});
+    EXPECT_EQ(boxes.texts(), QStringList{"Invalid port number (COM5)" + kNoSuchPortHelp});
     expectButtonsForPort(false);
     EXPECT_EQ(w->statusText(3), "");
     EXPECT_EQ(w->statusText(0), kDisconnected);
@@ -154,7 +158,7 @@ TEST_F(PortReactionsTest, TypingWhileClosedLeavesPortZeroWhichCannotBeOpened) {
     EXPECT_EQ(boxes.count(), 0);
 
     QTest::mouseClick(w->ButtonInit, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{"Invalid port number (COM0)"});
+    EXPECT_EQ(boxes.texts(), QStringList{"Invalid port number (COM0)" + kNoSuchPortHelp});
     expectButtonsForPort(false);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/DiskWrites.h"
 #include "files/RegularFile.h"
 #include "files/SettingsFile.h"
+#include "files/WholeFile.h"
 
 #include "FailingReads.h"
 #include "FifoWatchdog.h"
@@ -155,6 +156,79 @@ TEST_F(SettingsFileSafetyTest, ADiskThatFailsOnlyWhenSyncedKeepsEveryOldFile) {
     FullDisk failsLate(1 << 20, EIO);
     platform::DiskWritesOverride onThatDisk(failsLate);
     expectSavesOnFullDisk(dir.path(), [](const LengthCase &) { return false; }, systemText(EIO));
+}
+
+// A replacement that the system refuses after it has removed the old file
+// (Windows' ReplaceFileW does so with ERROR_UNABLE_TO_MOVE_REPLACEMENT), or,
+// with `removesTarget` false, one refused with both files as they were.
+class ReplacementRefused : public platform::DiskWrites {
+public:
+    explicit ReplacementRefused(bool removesTarget) : removesTarget_(removesTarget) {}
+    int replace(const std::string &, const std::string &to) override {
+        if (removesTarget_) ::unlink(to.c_str());
+        return EIO;
+    }
+
+private:
+    bool removesTarget_;
+};
+
+// The old file gone and the new content not in its place: the new file is
+// kept, whole, and the message names it and the name to give it; refused
+// with the old file still there, the new one goes and the old one stays.
+TEST_F(SettingsFileSafetyTest, AReplacementRefusedAfterTheOldFileWentLeavesTheNewContentInANamedFile) {
+    const ModuleSettings s = unusualSettings();
+    const QByteArray history = "stan modułu";
+    struct Case {
+        const char *name;
+        bool removesTarget;
+        std::function<std::optional<std::string>(const QString &)> save;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"settings file, old file removed", true, [&](const QString &f) { return trySave(f, s); }, recordBytes(s)},
+        {"settings file, old file kept", false, [&](const QString &f) { return trySave(f, s); }, recordBytes(s)},
+        {"whole file, old file removed", true,
+         [&](const QString &f) -> std::optional<std::string> {
+             try {
+                 writeWholeFile(f, history);
+                 return std::nullopt;
+             } catch (const FileFailure &e) {
+                 return e.reason().toStdString();
+             }
+         },
+         history},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString file = folder.filePath("older.dan");
+        writeAll(file, oldContent(100)); // shorter than the record: replaced whole
+        ReplacementRefused refused(c.removesTarget);
+        std::optional<std::string> failure;
+        {
+            platform::DiskWritesOverride onThatDisk(refused);
+            failure = c.save(file);
+        }
+        ASSERT_TRUE(failure) << "saved";
+        const QStringList entries = entriesOf(folder.path());
+        if (!c.removesTarget) {
+            EXPECT_EQ(*failure, saveMessage(file, systemText(EIO)));
+            EXPECT_EQ(entries, QStringList{"older.dan"});
+            EXPECT_EQ(readAll(file), oldContent(100));
+            continue;
+        }
+        ASSERT_EQ(entries.size(), 1);
+        const QString kept = folder.filePath(entries.front());
+        EXPECT_TRUE(entries.front().startsWith(".older.dan.")) << entries.front().toStdString();
+        EXPECT_EQ(readAll(kept), c.content);
+        const QString reason = systemText(EIO) +
+                               QString::fromUtf8("; poprzedni plik został już usunięty, a nowa zawartość jest w pliku ") +
+                               kept + QString::fromUtf8(": zmień jego nazwę na „older.dan”");
+        if (std::string(c.name).rfind("settings", 0) == 0) EXPECT_EQ(*failure, saveMessage(file, reason));
+        else EXPECT_EQ(*failure, reason.toStdString());
+    }
 }
 
 TEST_F(SettingsFileSafetyTest, AFileHoldingTheRecordIsWrittenInPlaceAndAShorterOneIsReplacedWhole) {

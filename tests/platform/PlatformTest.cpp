@@ -25,6 +25,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <initguid.h> // FOLDERID_Documents defined here
+
+#include <knownfolders.h>
+#include <shlobj.h>
 #else
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -371,6 +376,82 @@ TEST(Writes, InPlaceWritesAtRandomPlacesMatchTheSameWritesInMemory) {
     EXPECT_EQ(readFile(path), model);
 }
 
+// A system whose replacement is refused with `error`, after it removed the
+// target when `removesTarget` (as ReplaceFileW does on Windows when it cannot
+// move the new file in: ERROR_UNABLE_TO_MOVE_REPLACEMENT).
+class RefusedReplacement : public DiskWrites {
+public:
+    RefusedReplacement(bool removesTarget, int error) : removesTarget_(removesTarget), error_(error) {}
+    int replace(const std::string &, const std::string &to) override {
+        if (removesTarget_) {
+            std::error_code ignored;
+            fs::remove(pathOf(to), ignored);
+        }
+        return error_;
+    }
+
+private:
+    bool removesTarget_;
+    int error_;
+};
+
+// A replacement refused with the old file gone keeps the new file, whole,
+// and names it; refused with the old file there, or for a file that did not
+// exist, it leaves the folder as it was.
+TEST(Writes, AReplacementRefusedAfterTheTargetWentKeepsTheNewFileAndNamesIt) {
+#ifdef _WIN32
+    constexpr int kRefused = 1176; // ERROR_UNABLE_TO_MOVE_REPLACEMENT
+#else
+    constexpr int kRefused = 5; // EIO
+#endif
+    struct Case {
+        const char *name;
+        bool oldFile;
+        bool removesTarget;
+        bool leftAside;
+    };
+    const Case cases[] = {
+        {"old file removed", true, true, true},
+        {"old file kept", true, false, false},
+        {"no old file", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        const std::string target = folder.file("ustawienia.dan");
+        if (c.oldFile) writeFile(target, "stara zawartość");
+        RefusedReplacement refused(c.removesTarget, kRefused);
+        DiskWritesOverride onThatSystem(refused);
+        std::string keptPath;
+        int error = 0;
+        bool leftAside = false;
+        try {
+            FileReplacement replacement(target);
+            keptPath = replacement.newPath();
+            const std::string content = "nowa zawartość";
+            replacement.commit(content.data(), content.size());
+            ADD_FAILURE() << "the replacement went through";
+        } catch (const ContentLeftAside &aside) {
+            leftAside = true;
+            error = aside.code();
+            EXPECT_EQ(aside.newPath(), keptPath);
+        } catch (const SystemFailure &failure) {
+            error = failure.code();
+        }
+        EXPECT_EQ(error, kRefused);
+        EXPECT_EQ(leftAside, c.leftAside);
+        if (c.leftAside) {
+            EXPECT_EQ(readFile(keptPath), "nowa zawartość");
+            EXPECT_EQ(folder.entries(), std::vector<std::string>{nameOf(keptPath, true)});
+        } else if (c.oldFile && !c.removesTarget) {
+            EXPECT_EQ(readFile(target), "stara zawartość");
+            EXPECT_EQ(folder.entries(), std::vector<std::string>{"ustawienia.dan"});
+        } else {
+            EXPECT_EQ(folder.entries(), std::vector<std::string>{});
+        }
+    }
+}
+
 TEST(Writes, AFolderThatIsMissingTakesNoReplacement) {
     Folder folder;
     try {
@@ -578,6 +659,89 @@ TEST(WindowsFiles, ADriveRelativeTargetIsSavedInThatDrivesCurrentFolder) {
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"plik.dan"});
 }
 
+// The new file of "D:plik.dan" is named from the file the system resolves it
+// to: no ':' past the drive, where it would name a stream of a file ".D".
+TEST(WindowsFiles, TheNewFileOfADriveRelativeTargetHoldsNoStreamColon) {
+    Folder folder;
+    const std::wstring wide = widePath(folder.path());
+    const std::string drive = std::string(1, char(wide[4])) + ":";
+    wchar_t previous[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(::SetCurrentDirectoryW(wideText(folder.path()).c_str()));
+    std::string newPath;
+    {
+        FileReplacement replacement(drive + "plik.dan");
+        newPath = replacement.newPath();
+    }
+    ::SetCurrentDirectoryW(previous);
+    const std::string name = nameOf(newPath, true);
+    EXPECT_EQ(name.rfind(".plik.dan.", 0), 0u) << newPath;
+    EXPECT_EQ(name.find(':'), std::string::npos) << newPath;
+    const std::size_t drivePart = newPath.rfind("\\\\?\\", 0) == 0 ? 4 : 0;
+    EXPECT_EQ(newPath.find(':', drivePart + 2), std::string::npos) << newPath;
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{}); // removed with the replacement
+}
+
+// How long a refusal is waited out: a file that another program has open,
+// 2 s; "access denied", which mostly stays, 0.3 s; anything else not at all.
+TEST(WindowsFiles, AccessDeniedIsWaitedOutBrieflyAndAHeldFileLonger) {
+    const struct {
+        int code;
+        unsigned long milliseconds;
+    } cases[] = {{32, 2000}, {33, 2000}, {5, 300}, {2, 0}, {1176, 0}, {112, 0}};
+    for (const auto &c : cases) EXPECT_EQ(momentaryPatience(c.code), c.milliseconds) << c.code;
+    EXPECT_TRUE(isAccessDenied(5));
+    EXPECT_FALSE(isAccessDenied(32));
+}
+
+// Controlled Folder Access as its registry settings say: on, a path in the
+// user's Documents or in a folder added to its list may be refused by it;
+// off or audit only, or a folder it does not protect, not.
+TEST(WindowsFiles, ControlledFolderAccessIsNamedOnlyWhereItIsOnAndProtects) {
+    const wchar_t *key = L"SOFTWARE\\Microsoft\\Windows Defender\\Windows Defender Exploit Guard\\Controlled Folder Access";
+    HKEY settings = nullptr;
+    DWORD created = 0;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &settings, &created),
+              ERROR_SUCCESS);
+    ASSERT_EQ(created, DWORD(REG_CREATED_NEW_KEY)) << "the prefix has the setting already";
+    const auto setTo = [&](DWORD value) {
+        ASSERT_EQ(::RegSetValueExW(settings, L"EnableControlledFolderAccess", 0, REG_DWORD,
+                                   reinterpret_cast<const BYTE *>(&value), sizeof value),
+                  ERROR_SUCCESS);
+    };
+    PWSTR documentsWide = nullptr;
+    ASSERT_TRUE(SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documentsWide)));
+    std::string documents;
+    for (const wchar_t *w = documentsWide; *w; ++w) documents += char(*w); // an ASCII path in Wine's prefix
+    ::CoTaskMemFree(documentsWide);
+    Folder elsewhere;
+    const std::string inDocuments = documents + "\\ustawienia.dan";
+    const std::string inDocumentsSub = documents + "/klienci/ustawienia.dan";
+    const std::string outside = elsewhere.file("ustawienia.dan");
+
+    setTo(0);
+    EXPECT_FALSE(mayBeControlledFolder(inDocuments));
+    setTo(2); // audit only: nothing refused
+    EXPECT_FALSE(mayBeControlledFolder(inDocuments));
+    setTo(1);
+    EXPECT_TRUE(mayBeControlledFolder(inDocuments));
+    EXPECT_TRUE(mayBeControlledFolder(inDocumentsSub));
+    EXPECT_FALSE(mayBeControlledFolder(outside));
+    EXPECT_FALSE(mayBeControlledFolder(documents + "Inne\\ustawienia.dan")); // a sibling whose name only starts so
+    HKEY listed = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(settings, L"ProtectedFolders", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &listed, nullptr),
+              ERROR_SUCCESS);
+    const DWORD zero = 0;
+    const std::wstring added = wideText(elsewhere.path());
+    ASSERT_EQ(::RegSetValueExW(listed, added.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&zero), sizeof zero),
+              ERROR_SUCCESS);
+    ::RegCloseKey(listed);
+    EXPECT_TRUE(mayBeControlledFolder(outside));
+    ::RegCloseKey(settings);
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, key);
+    EXPECT_FALSE(mayBeControlledFolder(inDocuments)); // not set at all: off
+}
+
 // The console of a console program goes away in the middle of a write (its
 // window closed, a logoff): the system sends CTRL_CLOSE_EVENT, as it does,
 // by starting the system's console control routine in the process. The
@@ -688,6 +852,35 @@ TEST(Marker, ASecondProcessFindsTheMarkerWhileTheFirstHoldsIt) {
     EXPECT_EQ(folder.entries(), std::vector<std::string>{}); // the lock file went with it
 #endif
 }
+
+#ifdef _WIN32
+// The program's own marker carries its window: a second start brings that
+// window forward, restored from the taskbar; a marker without a window, or
+// none at all, gives nothing to bring.
+TEST(Marker, ASecondStartBringsTheHoldersWindowForward) {
+    Folder folder;
+    const HWND window = ::CreateWindowExW(0, L"STATIC", L"pierwsze okno", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                          nullptr, nullptr, nullptr);
+    if (!window) GTEST_SKIP() << "no window can be made here (" << ::GetLastError() << ")";
+    {
+        InstanceMarker first;
+        ASSERT_TRUE(first.acquire("zb40-test-okno", folder.path(), true));
+        first.publishWindow(reinterpret_cast<std::intptr_t>(window));
+        ::ShowWindow(window, SW_MINIMIZE);
+        ASSERT_TRUE(::IsIconic(window));
+        InstanceMarker::bringHolderForward("zb40-test-okno");
+        EXPECT_FALSE(::IsIconic(window)) << "still minimised";
+    }
+    EXPECT_FALSE(InstanceMarker::bringHolderForward("zb40-test-okno")); // gone with its holder
+    {
+        InstanceMarker plain;
+        ASSERT_TRUE(plain.acquire("zb40-test-bez-okna", folder.path()));
+        plain.publishWindow(reinterpret_cast<std::intptr_t>(window)); // read-only: nothing goes in
+        EXPECT_FALSE(InstanceMarker::bringHolderForward("zb40-test-bez-okna"));
+    }
+    ::DestroyWindow(window);
+}
+#endif
 
 TEST(Marker, AHolderThatEndsWithoutLettingGoFreesIt) {
     Folder folder;

@@ -6,6 +6,9 @@
 //   zb40-screenshots boxes FOLDER        the boxes that "Programuj", a short
 //                                        settings file and a port error show,
 //                                        one FOLDER/NAME.png each
+//   zb40-screenshots ports WINDOW.png CHOOSER.png
+//                                        the window with "Porty…" and the port
+//                                        chooser over a laptop's list of ports
 // The history is made in a temporary data folder; nothing of the user's is
 // read or written.
 #include "BuiltInFrame.h"
@@ -14,6 +17,7 @@
 #include "app/HistoryDialog.h"
 #include "app/MessageBoxes.h"
 #include "app/ModuleCommandTexts.h"
+#include "app/PortChooser.h"
 #include "app/TForm1.h"
 #include "core/SettingsAfterRead.h"
 #include "files/HistoryModel.h"
@@ -21,6 +25,7 @@
 #include "core/ParameterFrame.h"
 #include "files/ModuleBackups.h"
 #include "files/ProgrammingHistory.h"
+#include "link/SystemPorts.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -36,7 +41,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: zb40-screenshots window ID OUT.png | history OUT.png | boxes FOLDER\n");
+    std::fprintf(stderr, "usage: zb40-screenshots window ID OUT.png | history OUT.png | boxes FOLDER | ports WINDOW.png CHOOSER.png\n");
     return 2;
 }
 
@@ -165,6 +170,50 @@ int boxes(const QString &folder) {
     return ok ? 0 : 1;
 }
 
+// A service laptop's ports as Windows lists them.
+class LaptopPorts : public zb40::SystemPorts {
+public:
+    QList<zb40::SystemPort> list() override {
+        zb40::SystemPort builtIn;
+        builtIn.device = builtIn.portName = "COM1";
+        builtIn.description = "Communications Port";
+        builtIn.manufacturer = "(Standard port types)";
+        zb40::SystemPort usb;
+        usb.device = usb.portName = "COM14";
+        usb.description = "USB Serial Port";
+        usb.manufacturer = "FTDI";
+        usb.usb = true;
+        usb.vendorId = 0x0403;
+        usb.productId = 0x6001;
+        zb40::SystemPort bluetooth;
+        bluetooth.device = bluetooth.portName = "COM5";
+        bluetooth.description = "Standard Serial over Bluetooth link";
+        bluetooth.manufacturer = "Microsoft";
+        bluetooth.bluetooth = true;
+        return {builtIn, usb, bluetooth};
+    }
+};
+
+int ports(const QString &windowOut, const QString &chooserOut) {
+    using namespace zb40;
+    QTemporaryDir data, config, program;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qunsetenv("ZB40_PORT_DIR");
+    LaptopPorts laptop;
+    SystemPortsOverride listed(laptop);
+    TForm1 window(program.path());
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    QTest::qWait(1500);
+    if (!save(window.screen()->grabWindow(window.winId()), windowOut)) return 1;
+    PortChooser chooser(1, &window);
+    chooser.show();
+    if (!QTest::qWaitForWindowExposed(&chooser)) return 1;
+    QTest::qWait(1500);
+    return save(chooser.screen()->grabWindow(chooser.winId()), chooserOut) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -178,5 +227,6 @@ int main(int argc, char **argv) {
     }
     if (args.size() == 2 && args[0] == "history") return history(args[1]);
     if (args.size() == 2 && args[0] == "boxes") return boxes(args[1]);
+    if (args.size() == 3 && args[0] == "ports") return ports(args[1], args[2]);
     return usage();
 }
