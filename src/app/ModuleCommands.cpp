@@ -91,6 +91,7 @@ void TForm1::runModuleCommand(Body &&body) {
     QString unfinished = text::kNoCommunication;
     commandRunning_ = true;
     afterWrite_ = AfterWrite::Nothing;
+    const auto ended = qScopeGuard([this] { sessionEndAllowed(); });
     try {
         body(unfinished);
     } catch (const EVaCommError &) {
@@ -125,6 +126,8 @@ void TForm1::runModuleCommand(Body &&body) {
 void TForm1::writeRecorded(const QByteArray &before, const QByteArray &frame, const QString &readBackPin,
                            bool clearsPinChange, QString &unfinished) {
     WindowWriteRecord record(this, historyFailureShown_, before, frame, VaComm1->DeviceName(), restores_);
+    runningWrite_ = RunningWrite{&record};
+    const auto written = qScopeGuard([this] { runningWrite_ = RunningWrite{}; });
     lastWriteStem_ = record.stem();
     lastWriteEnd_ = {WriteEnd::LineLost}; // until the write ends otherwise
     const AfterWrite mayHaveChanged =
@@ -147,7 +150,7 @@ void TForm1::writeRecorded(const QByteArray &before, const QByteArray &frame, co
 
 void TForm1::tellAfterWrite() {
     const AfterWrite what = std::exchange(afterWrite_, AfterWrite::Nothing);
-    if (what == AfterWrite::Nothing) return;
+    if (what == AfterWrite::Nothing || sessionEnded_) return; // nobody is there to read it
     if (what == AfterWrite::StateBeforeNotKept) {
         showPlainBox(this, text::kStateBeforeNotKept);
         return;

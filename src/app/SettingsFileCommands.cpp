@@ -107,7 +107,8 @@ void TForm1::saveDefaultFile() {
         // The last the program says: this box waits for the installer even
         // though the program is ending. A second instance ends at once and
         // leaves the default file to the first one.
-        if (!secondInstance_) showClosingBox(this, e.message());
+        // So does the end of the user's session: nobody is there to answer.
+        if (!secondInstance_ && !sessionEnded_) showClosingBox(this, e.message());
     }
 }
 

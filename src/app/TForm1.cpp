@@ -11,6 +11,7 @@
 #include "app/fields/MaskedEdit.h"
 #include "app/fields/PortBox.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,6 +62,7 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent) : QMainWindow(pare
     connectReactions();
     connectSerialLink();
     addSheetControls(*this);
+    watchSessionEnd();
     FormCreate();
 }
 

@@ -47,6 +47,7 @@ class QStatusBar;
 class QTimer;
 class QWidget;
 class QFileDialog;
+class QAbstractNativeEventFilter;
 
 namespace zb40 {
 
@@ -57,6 +58,7 @@ class MaskedEdit;
 class PortBox;
 class TVaComm;
 class HistoryDialog;
+class WindowWriteRecord;
 struct FrameReading;
 struct HistoryEntry;
 
@@ -214,6 +216,16 @@ public:
     // into the window as "Odczytaj" does; "Zmiana PIN" stays as it was.
     RestoreResult restoreFromHistory(const HistoryEntry &entry, QWidget *asker);
 
+    // --- the end of the user's session -----------------------------------------
+    // The session ends (logoff, shutdown) while the program runs (Windows'
+    // WM_ENDSESSION, Qt's aboutToQuit): a write under way stops after the
+    // character under way and its history entry records how it ended, then
+    // the shutdown runs (default.dan saved, the port closed). No box waits for
+    // the installer. Once. While a module command runs, the window refuses
+    // the question whether the session may end, with its reason.
+    void endSession();
+    bool sessionEnded() const { return sessionEnded_; }
+
     // --- reactions -------------------------------------------------------------
     void FormCreate();
     void FormDestroy();
@@ -338,6 +350,26 @@ private:
     void reportPortMapProblems();
     QStringList portMapProblemsShown_;
     std::string shownModuleVersion_;
+    // the end of the user's session (SessionEnd.cpp)
+    friend class TransactionDisplay;
+    friend class SessionEndFilter;
+    void watchSessionEnd();
+    // The question whether the session may end, while a command runs: refused,
+    // with the window's reason.
+    void refuseSessionEnd();
+    // A command has ended: the session may end again.
+    void sessionEndAllowed();
+    // The write under way, as its steps have shown it.
+    struct RunningWrite {
+        WindowWriteRecord *record = nullptr; // while writeRecorded runs
+        int lastAcknowledged = 0;
+        bool readingBack = false; // every character acknowledged
+        std::optional<WriteEnd> charactersEnded; // stopped, or a character not acknowledged
+    };
+    RunningWrite runningWrite_;
+    bool sessionEnded_ = false;
+    bool sessionEndRefused_ = false;
+    std::unique_ptr<QAbstractNativeEventFilter> sessionFilter_;
 };
 
 } // namespace zb40

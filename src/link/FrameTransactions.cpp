@@ -134,6 +134,7 @@ private:
             acknowledged();
             return;
         }
+        listener_.characterTimedOut(position_);
         finish({WriteOutcome::CharacterTimedOut, position_, {}});
     }
 
