@@ -75,7 +75,9 @@ void TForm1::Odczyt() {
 
 void TForm1::Zapis() {
     saveSettingsFile(SaveDialog1FileName, settings());
-    showPlainBox(this, kSavedText, QMessageBox::Information);
+    // At the session's end nobody is there to see it, and the system ends
+    // the program once the window has answered.
+    if (!sessionEnded_) showPlainBox(this, kSavedText, QMessageBox::Information);
 }
 
 void TForm1::loadDefaultFile() {
