@@ -92,6 +92,7 @@ void TForm1::runModuleCommand(Body &&body) {
     QString unfinished = text::kNoCommunication;
     commandRunning_ = true;
     afterWrite_ = AfterWrite::Nothing;
+    const auto ended = qScopeGuard([this] { sessionEndAllowed(); });
     try {
         body(unfinished);
     } catch (const EVaCommError &) {
@@ -131,6 +132,8 @@ bool TForm1::writeRecorded(const QByteArray &before, const QByteArray &frame, co
         setStatusText(0, text::kNothingWritten);
         return false;
     }
+    runningWrite_ = RunningWrite{&record};
+    const auto written = qScopeGuard([this] { runningWrite_ = RunningWrite{}; });
     lastWriteStem_ = record.stem();
     lastWriteEnd_ = {WriteEnd::LineLost}; // until the write ends otherwise
     const AfterWrite mayHaveChanged =
@@ -154,7 +157,7 @@ bool TForm1::writeRecorded(const QByteArray &before, const QByteArray &frame, co
 
 void TForm1::tellAfterWrite() {
     const AfterWrite what = std::exchange(afterWrite_, AfterWrite::Nothing);
-    if (what == AfterWrite::Nothing) return;
+    if (what == AfterWrite::Nothing || sessionEnded_) return; // nobody is there to read it
     if (what == AfterWrite::StateBeforeNotKept) {
         showPlainBox(this, text::kStateBeforeNotKept);
         return;

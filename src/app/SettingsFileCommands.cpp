@@ -81,7 +81,9 @@ void TForm1::Odczyt() {
 
 void TForm1::Zapis() {
     saveSettingsFile(SaveDialog1FileName, settings());
-    showPlainBox(this, kSavedText, QMessageBox::Information);
+    // At the session's end nobody is there to see it, and the system ends
+    // the program once the window has answered.
+    if (!sessionEnded_) showPlainBox(this, kSavedText, QMessageBox::Information);
 }
 
 void TForm1::loadDefaultFile() {
@@ -113,7 +115,8 @@ void TForm1::saveDefaultFile() {
         // The last the program says: this box waits for the installer even
         // though the program is ending. A second instance ends at once and
         // leaves the default file to the first one.
-        if (!secondInstance_) showClosingBox(this, e.message());
+        // So does the end of the user's session: nobody is there to answer.
+        if (!secondInstance_ && !sessionEnded_) showClosingBox(this, e.message());
     }
 }
 

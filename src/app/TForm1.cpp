@@ -13,6 +13,7 @@
 #include "app/fields/MaskedEdit.h"
 #include "app/fields/PortBox.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -64,6 +65,7 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent) : QMainWindow(pare
     connectSerialLink();
     addSheetControls(*this);
     addPortChooser(*this);
+    watchSessionEnd();
     FormCreate();
 }
 

@@ -48,6 +48,7 @@ class QStatusBar;
 class QTimer;
 class QWidget;
 class QFileDialog;
+class QAbstractNativeEventFilter;
 
 namespace zb40 {
 
@@ -58,6 +59,7 @@ class MaskedEdit;
 class PortBox;
 class TVaComm;
 class HistoryDialog;
+class WindowWriteRecord;
 struct FrameReading;
 struct HistoryEntry;
 
@@ -230,6 +232,16 @@ public:
     // into the window as "Odczytaj" does; "Zmiana PIN" stays as it was.
     RestoreResult restoreFromHistory(const HistoryEntry &entry, QWidget *asker);
 
+    // --- the end of the user's session -----------------------------------------
+    // The session ends (logoff, shutdown) while the program runs (Windows'
+    // WM_ENDSESSION, Qt's aboutToQuit): a write under way stops after the
+    // character under way and its history entry records how it ended, then
+    // the shutdown runs (default.dan saved, the port closed). No box waits for
+    // the installer. Once. While a module command runs, the window refuses
+    // the question whether the session may end, with its reason.
+    void endSession();
+    bool sessionEnded() const { return sessionEnded_; }
+
     // --- reactions -------------------------------------------------------------
     void FormCreate();
     void FormDestroy();
@@ -361,6 +373,26 @@ private:
     // Before a write of "Programuj": the questions about another site's
     // numbers and a PIN change; false when the installer answered "Nie".
     bool confirmProgramming(const ModuleSettings &module, const std::string &frameRead, const std::string &edited);
+    // the end of the user's session (SessionEnd.cpp)
+    friend class TransactionDisplay;
+    friend class SessionEndFilter;
+    void watchSessionEnd();
+    // The question whether the session may end, while a command runs: refused,
+    // with the window's reason.
+    void refuseSessionEnd();
+    // A command has ended: the session may end again.
+    void sessionEndAllowed();
+    // The write under way, as its steps have shown it.
+    struct RunningWrite {
+        WindowWriteRecord *record = nullptr; // while writeRecorded runs
+        int lastAcknowledged = 0;
+        bool readingBack = false; // every character acknowledged
+        std::optional<WriteEnd> charactersEnded; // stopped, or a character not acknowledged
+    };
+    RunningWrite runningWrite_;
+    bool sessionEnded_ = false;
+    bool sessionEndRefused_ = false;
+    std::unique_ptr<QAbstractNativeEventFilter> sessionFilter_;
 };
 
 } // namespace zb40

@@ -20,9 +20,25 @@ void TransactionDisplay::frameArrived(const QByteArray &state) {
 
 void TransactionDisplay::pinAccepted() { window_.setStatusText(0, text::kVerifying); }
 
-void TransactionDisplay::characterAcknowledged(int position) { window_.setProgress(position); }
+void TransactionDisplay::characterAcknowledged(int position) {
+    window_.runningWrite_.lastAcknowledged = position;
+    window_.setProgress(position);
+}
 
-void TransactionDisplay::allCharactersAcknowledged() { window_.setProgress(0); }
+void TransactionDisplay::characterTimedOut(int position) {
+    window_.runningWrite_.charactersEnded = WriteEnd{WriteEnd::CharacterTimedOut, position};
+}
+
+void TransactionDisplay::allCharactersAcknowledged() {
+    window_.runningWrite_.readingBack = true;
+    window_.setProgress(0);
+}
+
+bool TransactionDisplay::stopRequested() {
+    if (!window_.sessionEnded()) return false;
+    window_.runningWrite_.charactersEnded = WriteEnd{WriteEnd::Stopped, window_.runningWrite_.lastAcknowledged};
+    return true;
+}
 
 void TransactionDisplay::showWriteOutcome(const WriteOutcome &outcome, bool clearsPinChange) {
     switch (outcome.result) {
@@ -35,7 +51,7 @@ void TransactionDisplay::showWriteOutcome(const WriteOutcome &outcome, bool clea
         window_.setProgress(0);
         break;
     case WriteOutcome::ReadBackDiffers:
-    case WriteOutcome::Stopped: // the window never asks a write to stop
+    case WriteOutcome::Stopped: // the session ended
         window_.setStatusText(0, text::kWriteFailed);
         break;
     case WriteOutcome::Verified:

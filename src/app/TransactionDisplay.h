@@ -19,7 +19,11 @@ public:
     void frameArrived(const QByteArray &state) override;
     void pinAccepted() override;
     void characterAcknowledged(int position) override;
+    void characterTimedOut(int position) override;
     void allCharactersAcknowledged() override;
+    // True once the user's session is ending: the write stops after the
+    // character just acknowledged.
+    bool stopRequested() override;
 
     // Status panel 0 after a write. A character without acknowledgement also
     // shows a message box and, once it is closed, puts Postep back to 0; a

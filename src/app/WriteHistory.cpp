@@ -3,6 +3,8 @@
 #include "app/MessageBoxes.h"
 #include "files/ModuleBackups.h"
 
+#include <utility>
+
 namespace zb40 {
 
 WindowWriteRecord::WindowWriteRecord(QWidget *window, bool &failureShown, const QByteArray &before,
@@ -24,7 +26,7 @@ WindowWriteRecord::WindowWriteRecord(QWidget *window, bool &failureShown, const 
 }
 
 void WindowWriteRecord::finish(const WriteEnd &end) {
-    if (!recorder_) return;
+    if (!recorder_ || std::exchange(finished_, true)) return;
     try {
         recorder_->finish(end);
     } catch (const BackupError &e) {

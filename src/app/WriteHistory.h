@@ -26,9 +26,10 @@ public:
     // marked with the stem of the entry it restores (`restores`).
     WindowWriteRecord(QWidget *window, bool &failureShown, const QByteArray &before, const QByteArray &written,
                       const QString &portName, const QString &restores = {});
-    // Records how the write ended, then trims the history folder; called once,
-    // after the write and its read-back (nothing of the history's keeping runs
-    // between the module's read and the first byte sent).
+    // Records how the write ended, then trims the history folder; after the
+    // write and its read-back (nothing of the history's keeping runs between
+    // the module's read and the first byte sent). The first end recorded
+    // stays (the session's end records it before the write has returned).
     void finish(const WriteEnd &end);
     // Whether the state before the write is in the history.
     bool holdsStateBefore() const { return recorder_.has_value(); }
@@ -44,6 +45,7 @@ private:
     bool &failureShown_;
     std::optional<HistoryRecorder> recorder_;
     QString beginFailure_;
+    bool finished_ = false;
 };
 
 } // namespace zb40

@@ -1,8 +1,8 @@
 #pragma once
 // The program's clock for the frame transactions: Delay's slices sleep in the
-// event dispatcher, the limit of a written character is a precise timer, and
-// waiting for the line handles events (the window repaints) until the line or
-// the timer wakes it. Nothing polls.
+// event dispatcher, the limit of a written character is a precise timer, and a
+// write waits in the event dispatcher while the line's and the timer's signals
+// move it on (the window repaints meanwhile). Nothing polls.
 #include "link/TransactionClock.h"
 
 #include <QMetaObject>
@@ -24,8 +24,7 @@ public:
     void startLimit(int ms) override;
     void stopLimit() override;
     bool limitExpired() const override { return !limit_.isActive(); }
-    // Returns at once when no countdown is running.
-    void waitForLine(SerialLine &line) override;
+    void waitUntil(const std::function<bool()> &done) override;
 
 private:
     QTimer ownLimit_;

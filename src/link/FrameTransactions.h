@@ -36,8 +36,6 @@ public:
 
 private:
     void delay(int n);
-    // Waits until a byte has arrived (true) or the limit has run out (false).
-    bool waitForAcknowledgement();
 
     SerialLine &line_;
     TransactionClock &clock_;

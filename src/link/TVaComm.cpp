@@ -1,5 +1,6 @@
 #include "link/TVaComm.h"
 
+#include "link/PortErrors.h"
 #include "link/PortNames.h"
 #include "link/VaCommMessages.h"
 
@@ -19,6 +20,15 @@ Q_LOGGING_CATEGORY(linkLog, "zb40.link", QtInfoMsg)
 
 using platform::SystemCode;
 using platform::systemCode;
+
+// Qt's Windows backend ends its chain of overlapped reads at an error
+// completion and does not start it again: the port would stay open and
+// receive nothing.
+#ifdef Q_OS_WIN
+constexpr bool kReadingStopsOnError = true;
+#else
+constexpr bool kReadingStopsOnError = false;
+#endif
 
 // Marks an OpenPort in progress, so that the error reports of its steps are
 // not taken for a line loss.
@@ -206,14 +216,26 @@ void TVaComm::onPortError(QSerialPort::SerialPortError error) {
     if (error == QSerialPort::NoError) return;
     lastErrno_ = reported;
     if (!open_ || opening_) return;
-    // Any error on an open port may be the device going (a pulled USB
+    if (!portErrorAsksTheDevice(error)) return;
+    // Any other error on an open port may be the device going (a pulled USB
     // adapter's driver says so in several ways): the device is asked.
-    const bool readError = error == QSerialPort::ReadError || error == QSerialPort::ResourceError;
     const int code = platform::lineGoneCode(deviceOf(port_), error == QSerialPort::ResourceError, reported);
-    if (code == 0) {
-        // A read that found nothing; other errors stay for their callers.
-        if (readError) port_.clearError();
+    switch (portErrorStep(error, code, kReadingStopsOnError)) {
+    case PortErrorStep::Nothing: return;
+    case PortErrorStep::ClearError: port_.clearError(); return;
+    case PortErrorStep::RestartReading:
+        port_.clearError();
+        // Once QSerialPort has returned from the completion that reported it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!open_) return;
+                port_.clear(QSerialPort::Input);
+                port_.clearError();
+            },
+            Qt::QueuedConnection);
         return;
+    case PortErrorStep::LineLost: break;
     }
     // The first report of a lost line. Recorded at once; the device is released
     // once QSerialPort has returned from its read handler, which keeps reporting

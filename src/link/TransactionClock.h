@@ -1,11 +1,11 @@
 #pragma once
 // How time passes for the frame transactions: the slices of Delay, and the time
-// limit of one written character with the wait for the module's answer to it.
-// The program's clock is EventLoopClock; a simulated one lets a whole
-// transaction run at once.
-namespace zb40 {
+// limit of one written character, while the write's characters go out one by
+// one as the line and the limit report. The program's clock is EventLoopClock;
+// a simulated one lets a whole transaction run at once.
+#include <functional>
 
-class SerialLine;
+namespace zb40 {
 
 class TransactionClock {
 public:
@@ -20,9 +20,23 @@ public:
     virtual void stopLimit() = 0;
     // True when no countdown runs: the last one has run out or was switched off.
     virtual bool limitExpired() const = 0;
-    // Returns when the line reports new bytes or its loss, or when the
-    // countdown runs out, whichever comes first.
-    virtual void waitForLine(SerialLine &line) = 0;
+    // What runs when a countdown runs out (once, the countdown already off);
+    // empty: nothing.
+    void onLimitExpired(std::function<void()> reaction) { expired_ = std::move(reaction); }
+
+    // Lets time pass, with the line's reports and the limit's expiry reaching
+    // their reactions as they come, until `done` holds. `done` is asked
+    // before anything else happens.
+    virtual void waitUntil(const std::function<bool()> &done) = 0;
+
+protected:
+    // For the clocks: the countdown has run out and is off.
+    void limitRanOut() {
+        if (expired_) expired_();
+    }
+
+private:
+    std::function<void()> expired_;
 };
 
 } // namespace zb40

@@ -20,6 +20,9 @@ public:
     virtual void pinAccepted() {}
     // The module acknowledged the written character at frame position p.
     virtual void characterAcknowledged(int position) { (void)position; }
+    // The limit of the character at frame position p ran out with nothing
+    // received: the write ends there.
+    virtual void characterTimedOut(int position) { (void)position; }
     // Every character of the write is acknowledged; the read-back follows.
     virtual void allCharactersAcknowledged() {}
     // Asked after each acknowledged character but the last: true stops the

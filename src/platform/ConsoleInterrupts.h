@@ -13,6 +13,9 @@
 // (the count becomes at least 2), and the system's handler thread then waits
 // until this watch ends, at most kConsoleClosingGraceMilliseconds, within the
 // 5 s Windows allows: the work under way stops and says how it ended first.
+// A program that loads user32 hears a logoff or a shutdown only through its
+// top-level windows: while the watch lives, a hidden one (on a thread of its
+// own) takes WM_QUERYENDSESSION and WM_ENDSESSION as the console going.
 // One instance at a time; the handler in place before it comes back when it ends.
 #include <cstdint>
 

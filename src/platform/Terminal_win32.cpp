@@ -25,6 +25,17 @@ void restoreOutputPage() {
     if (gPreviousOutputPage != 0) ::SetConsoleOutputCP(gPreviousOutputPage);
 }
 
+// In place for the whole run, under every handler installed later: a Ctrl+C,
+// Ctrl+Break or a console going away that no later handler takes ends the
+// program through the system's own handler (ExitProcess, which runs no atexit
+// function), so the code page goes back first. A later handler that takes the
+// event (a write under way, ConsoleInterrupts) keeps the program running, and
+// this one is not called.
+BOOL WINAPI restoreOutputPageOnControl(DWORD) {
+    restoreOutputPage();
+    return FALSE; // the next handler, at last the system's, does the rest
+}
+
 } // namespace
 
 void useUtf8Console() {
@@ -37,6 +48,7 @@ void useUtf8Console() {
     if (gPreviousOutputPage == 0) {
         gPreviousOutputPage = previous;
         std::atexit(restoreOutputPage);
+        ::SetConsoleCtrlHandler(restoreOutputPageOnControl, TRUE);
     }
 }
 

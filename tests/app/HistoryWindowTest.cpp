@@ -675,6 +675,42 @@ TEST_F(HistoryWindowTest, ARestoreThatFailsIsToldAsProgrammingIsAndLeavesItsOwnE
     d->close();
 }
 
+// The user's session ends (a logoff, a shutdown) while "Programuj" writes:
+// the write stops after the character under way, its entry says where, and
+// default.dan keeps the window's settings; no box waits for anybody.
+TEST_F(HistoryWindowTest, TheSessionsEndStopsTheWriteAfterTheCharacterUnderWayAndSavesDefaultDan) {
+    start({"--ack-delay", "4"});
+    openPort();
+    const QString defaultFile = w->defaultSettingsPath();
+    QFile::remove(defaultFile);
+    w->MaskEditKlient->setValue(QStringLiteral("+48577777777"));
+    int endedAt = 0;
+    QObject::connect(w->Postep, &QProgressBar::valueChanged, w.get(), [&](int position) {
+        if (position < 50 || endedAt) return;
+        endedAt = position;
+        // As the system's message comes: from the event loop, while the write runs.
+        QTimer::singleShot(0, w.get(), [&] { w->endSession(); });
+    });
+    QTest::mouseClick(w->Button1, Qt::LeftButton);
+
+    ASSERT_GE(endedAt, 50);
+    EXPECT_TRUE(w->sessionEnded());
+    EXPECT_FALSE(w->moduleCommandRunning());
+    const auto all = entries();
+    ASSERT_EQ(all.size(), 1u);
+    ASSERT_EQ(all.front().end.kind, WriteEnd::Stopped);
+    // Stopped after the character under way when the session ended: the
+    // next one at most, far from the last.
+    EXPECT_GE(all.front().end.position, endedAt);
+    EXPECT_LE(all.front().end.position, endedAt + 1);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_FALSE(w->VaComm1->PortIsOpen());
+
+    QFile saved(defaultFile);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("577777777"));
+}
+
 TEST_F(HistoryWindowTest, TheDialogIsModalAndDisabledWhileTheRestoreRuns) {
     start({"--ack-delay", "4"});
     record(withText(builtIn, 152, "09"), builtIn, QDateTime(QDate(2026, 12, 1), QTime(9, 0, 0)),

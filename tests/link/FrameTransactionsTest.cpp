@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -181,6 +182,43 @@ TEST_F(FrameTransactionsTest, UnacknowledgedCharacterTimesOutAfterTwoSeconds) {
     EXPECT_EQ(module->receivedBytes(), kWriteRequest + builtIn.mid(5, 95)); // positions 6..100
     EXPECT_EQ(module->eventCount("read request"), 0); // no verification
     EXPECT_TRUE(listener.steps.isEmpty());
+}
+
+// The installer holds the window (its title bar, its system menu) for 2.5 s
+// while position 6 waits for its acknowledgement: the system's own loop lets
+// the limit run out, and the program sees the byte that came meanwhile only
+// afterwards. An acknowledgement that has arrived counts before the limit is
+// looked at: the write goes on and is verified. (The module itself gives up a
+// write after 3 s without a character.)
+TEST_F(FrameTransactionsTest, AcknowledgementThatCameWhileTheLimitRanOutCounts) {
+    connectModule();
+    clock->holdWindow(std::chrono::milliseconds(2500));
+    const WriteOutcome write = transactions->ZapisProcka(builtIn, pin);
+
+    EXPECT_EQ(clock->holdsDone(), 1);
+    EXPECT_EQ(write.result, WriteOutcome::Verified);
+    ASSERT_GE(listener.progress.size(), 2);
+    EXPECT_EQ(listener.progress.first(), 6);
+    EXPECT_EQ(listener.progress.last(), 0);
+    EXPECT_EQ(listener.progress.size(), 255); // 6..259, then 0
+    EXPECT_EQ(module->heldFrame(), builtIn);
+    EXPECT_EQ(module->receivedBytes(), kWriteRequest + builtIn.mid(5, 254) + kReadRequest);
+    EXPECT_GT(elapsedMs(), 2500);
+}
+
+// The same hold over a character that the module never acknowledges: the
+// limit ran out with nothing received, a time-out at that position.
+TEST_F(FrameTransactionsTest, LimitThatRanOutWhileTheWindowWasHeldWithNothingReceivedIsATimeOut) {
+    connectModule(behaving([](ModuleBehaviour &b) { b.stopAckAfter = 5; }));
+    clock->holdWindow(std::chrono::milliseconds(2500));
+    const WriteOutcome write = transactions->ZapisProcka(builtIn, pin);
+
+    EXPECT_EQ(clock->holdsDone(), 1);
+    EXPECT_EQ(write.result, WriteOutcome::CharacterTimedOut);
+    EXPECT_EQ(write.position, 6);
+    EXPECT_TRUE(listener.progress.isEmpty());
+    EXPECT_EQ(module->receivedBytes(), kWriteRequest + builtIn.mid(5, 1));
+    EXPECT_EQ(module->eventCount("read request"), 0);
 }
 
 TEST_F(FrameTransactionsTest, ReadBackThatDiffersInOnePositionFailsTheWrite) {
