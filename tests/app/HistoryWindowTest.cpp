@@ -683,6 +683,9 @@ TEST_F(HistoryWindowTest, TheSessionsEndStopsTheWriteAfterTheCharacterUnderWayAn
     openPort();
     const QString defaultFile = w->defaultSettingsPath();
     QFile::remove(defaultFile);
+    // Read first, so the window's settings are this module's and Programuj
+    // asks nothing.
+    press(w->Button34);
     w->MaskEditKlient->setValue(QStringLiteral("+48577777777"));
     int endedAt = 0;
     QObject::connect(w->Postep, &QProgressBar::valueChanged, w.get(), [&](int position) {
