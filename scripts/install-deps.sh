@@ -3,8 +3,9 @@
 #
 #   bash scripts/install-deps.sh run    building and running the program (run.sh)
 #   bash scripts/install-deps.sh test   also the tests, the benchmarks, the Debian
-#                                       package check and the Windows checks
-#                                       (MinGW-w64, Wine, NSIS); the default
+#                                       package check, the Windows checks
+#                                       (MinGW-w64, Wine, NSIS) and the fuzz
+#                                       targets (clang); the default
 #
 # Safe to run again: it only installs what is missing. Needs root (or sudo).
 set -euo pipefail
@@ -32,15 +33,17 @@ windows_packages=(
   osslsigncode openssl imagemagick
 )
 
+# The fuzz targets, built and run briefly by CI (clang with libFuzzer), and a
+# compiler cache that CI's builds use when it is there.
+fuzz_packages=(
+  clang libclang-rt-14-dev ccache
+)
+
 case "$group" in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${fuzz_packages[@]}") ;;
   *) echo "usage: bash scripts/install-deps.sh [run|test]" >&2; exit 2 ;;
 esac
-# Optional extras (fuzzers, screenshots): asked for with ZB40_EXTRA_PACKAGES=1.
-if [[ "${ZB40_EXTRA_PACKAGES:-0}" == 1 ]]; then
-  packages+=(clang libclang-rt-14-dev imagemagick)
-fi
 
 missing=()
 for p in "${packages[@]}"; do
