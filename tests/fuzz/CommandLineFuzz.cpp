@@ -10,6 +10,8 @@
 #include "cli/ExitCodes.h"
 #include "core/ShownText.h"
 
+#include "FuzzCheck.h"
+
 #include <QCoreApplication>
 
 #include <cstdint>
@@ -21,12 +23,7 @@
 
 namespace {
 
-void check(bool ok, const char *what) {
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+using zb40fuzz::check;
 
 // Standard output or error sent to a file in memory while the tool runs.
 class Captured {

@@ -8,6 +8,8 @@
 // entry trimmed.
 #include "files/ProgrammingHistory.h"
 
+#include "FuzzCheck.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
@@ -29,12 +31,7 @@ namespace {
 
 using namespace zb40;
 
-void check(bool ok, const char *what) {
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+using zb40fuzz::check;
 
 class Input {
 public:

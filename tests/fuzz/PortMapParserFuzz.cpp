@@ -6,6 +6,8 @@
 // a port's line gives exactly that port that device.
 #include "link/PortMap.h"
 
+#include "FuzzCheck.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -17,12 +19,7 @@ namespace {
 
 using namespace zb40;
 
-void check(bool ok, const char *what) {
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+using zb40fuzz::check;
 
 bool hasControl(const QString &text) {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });

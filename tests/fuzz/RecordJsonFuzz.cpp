@@ -11,6 +11,8 @@
 #include "cli/SettingsReport.h"
 #include "core/SettingsRecord.h"
 
+#include "FuzzCheck.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -21,12 +23,7 @@ namespace {
 
 using namespace zb40;
 
-void check(bool ok, const char *what) {
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+using zb40fuzz::check;
 
 // The record's slots, as the settings file's table lays them out.
 struct TextSlot {

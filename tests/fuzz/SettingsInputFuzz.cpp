@@ -13,6 +13,8 @@
 #include "core/SettingsText.h"
 #include "core/ShownText.h"
 
+#include "FuzzCheck.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -23,12 +25,7 @@ namespace {
 
 using namespace zb40;
 
-void check(bool ok, const char *what) {
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+using zb40fuzz::check;
 
 bool hasControl(const std::string &text) { return shownText(text) != text; }
 

@@ -10,6 +10,8 @@
 #include "core/SettingsRecord.h"
 #include "core/ShownText.h"
 
+#include "FuzzCheck.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +20,7 @@ namespace {
 
 using namespace zb40;
 
-void check(bool ok, const char *what) {
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+using zb40fuzz::check;
 
 } // namespace
 
