@@ -137,7 +137,8 @@ for target in "${targets[@]}"; do
       fi
       read -r -a target_flags <<<"-fPIC $qt"
     fi
-    [[ -z ${extra_sources_of[$target]:-} ]] || read -r -a target_sources <<<"${extra_sources_of[$target]}"
+    # (The lists span lines: read up to the end, not the first line only.)
+    [[ -z ${extra_sources_of[$target]:-} ]] || read -r -d '' -a target_sources <<<"${extra_sources_of[$target]}" || true
     "$cxx" "${flags[@]}" "$root/tests/fuzz/$source" "${target_sources[@]}" "${target_flags[@]}" -o "$binary" \
       >"$out/$target-build.log" 2>&1 || built=false
   fi
