@@ -84,7 +84,7 @@ declare -A extra_sources_of=([portmap]="$root/src/link/PortMap.cpp $root/src/cor
   [history]="$root/src/files/ProgrammingHistory.cpp $root/src/files/ModuleBackups.cpp $root/src/files/WholeFile.cpp
              $root/src/files/SettingsLocations.cpp $root/src/files/ShownPath.cpp $root/src/platform/KnownFolders_posix.cpp
              $root/src/files/RegularFile.cpp $root/src/platform/NativeFile.cpp $root/src/platform/NativeFile_posix.cpp
-             $root/src/platform/FileReplacement_posix.cpp $root/src/platform/DiskWrites_posix.cpp
+             $root/src/platform/FileReplacement.cpp $root/src/platform/FileReplacement_posix.cpp $root/src/platform/DiskWrites_posix.cpp
              $root/src/platform/SystemError_posix.cpp $root/src/core/ShownText.cpp $root/src/core/PolishPlural.cpp
              $root/src/core/SettingsAfterRead.cpp ${core_sources[*]}"
   [settings-json]="$root/src/cli/SettingsFromJson.cpp $root/src/cli/SettingsReport.cpp ${all_core[*]}"
