@@ -51,7 +51,7 @@ QString commandLine(const QString &synopsis, const QString &summary) {
 }
 
 // Set while runTool parses only: a command's arguments, once parsed, end it.
-thread_local bool parseOnly = false;
+bool parseOnly = false;
 struct ArgumentsParsed {};
 
 QString optionShown(const QString &name) {
