@@ -134,6 +134,7 @@ instrukcja/history-dialog.png
 instrukcja/instrukcja-instalatora.md
 instrukcja/main-window.png
 instrukcja/settings-sheet.png
+instrukcja/settings-sheet-stacja.png
 libgcc_s_seh-1.dll
 libstdc++-6.dll
 libwinpthread-1.dll
