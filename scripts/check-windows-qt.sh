@@ -5,9 +5,9 @@
 #  2. every test program built for Windows run whole under build-win/wine-run
 #     (offscreen, a fresh Wine prefix of the build's own), its cases counted;
 #     the test programs that are not built for Windows are listed with why;
-#  3. zb40ctl.exe read and program against the Linux build, byte for byte
-#     (scripts/wine-compare-zb40ctl.sh), only with ZB40_WINE_SERIAL_CHECK=1:
-#     the answer does not reach QSerialPort under Wine yet (README, Windows);
+#  3. zb40ctl.exe read and program through a Wine COM port against the Linux
+#     build, byte for byte (scripts/wine-compare-zb40ctl.sh; needs the Linux
+#     build in build/ or ZB40_BUILD_DIR);
 #  4. the window under Wine on Xvfb: it starts and shows itself
 #     (scripts/windows-screenshot.sh, into the work folder).
 # Prints what failed, a count per part, the time taken and last
@@ -78,16 +78,12 @@ cat <<'LIST'
 LIST
 
 echo "== 3. zb40ctl.exe against the Linux build, through a Wine COM port"
-if [[ ${ZB40_WINE_SERIAL_CHECK:-0} == 1 ]]; then
-  if bash "$root/scripts/wine-compare-zb40ctl.sh" >"$work/compare.log" 2>&1; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-  fi
-  sed 's/^/   /' "$work/compare.log"
+if ZB40_WIN_BUILD_DIR=$build bash "$root/scripts/wine-compare-zb40ctl.sh" >"$work/compare.log" 2>&1; then
+  passed=$((passed + 1))
 else
-  echo "   not run (ZB40_WINE_SERIAL_CHECK=1 runs it): QSerialPort under Wine does not yet receive the answer"
+  failed=$((failed + 1))
 fi
+sed 's/^/   /' "$work/compare.log"
 
 echo "== 4. The window under Wine"
 if command -v xvfb-run >/dev/null && ZB40_WIN_BUILD_DIR=$build timeout 300 bash "$root/scripts/windows-screenshot.sh" "$work/window.png" >"$work/window.log" 2>&1 &&

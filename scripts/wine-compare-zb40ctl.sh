@@ -22,14 +22,16 @@ run=$windows/wine-run
 for f in "$sim" "$ctl" "$ctl_exe" "$run"; do
   [[ -x $f || -f $f ]] || { echo "wine-compare-zb40ctl: $f is missing (build it first)" >&2; exit 1; }
 done
-prefix=$(sed -n "s/^export WINEPREFIX='\(.*\)'$/\1/p" "$run")
+# COM1 of the build's Wine prefix is the link wine-com/COM1 (build-windows.sh);
+# Wine remakes the prefix's own dosdevices/com1 at every start.
+com1=$windows/wine-com/COM1
 
 work=$(mktemp -d)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -f "$prefix/dosdevices/com1"
+  rm -f "$com1"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -67,13 +69,13 @@ export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
 start_sim linux
 ZB40_PORT_DIR=$work/linux "$ctl" read -p 1 -o "$work/linux.dan" >"$work/linux-read.out" 2>&1 ||
   { echo "FAILED: the Linux zb40ctl read:"; cat "$work/linux-read.out"; exit 1; }
-"$ctl" set "$work/linux.dan" -o "$work/changed.dan" 'Tel. klienta=601000310' >/dev/null
+"$ctl" set "$work/linux.dan" -o "$work/changed.dan" 'Limit SMS=7' >/dev/null
 ZB40_PORT_DIR=$work/linux "$ctl" program -p 1 "$work/changed.dan" >"$work/linux-program.out" 2>&1 ||
   { echo "FAILED: the Linux zb40ctl program:"; cat "$work/linux-program.out"; exit 1; }
 
 # Wine: the same through COM1.
 start_sim wine
-ln -sfn "$slave" "$prefix/dosdevices/com1"
+ln -sfn "$slave" "$com1"
 started=$(date +%s%N)
 status=0
 (cd "$work" && timeout 120 "$run" "$ctl_exe" read -p 1 -o 'wine.dan' >"$work/wine-read.out" 2>&1) || status=$?

@@ -5,6 +5,7 @@
 
 #include "app/MessageBoxes.h"
 #include "app/WriteHistory.h"
+#include "link/Delay.h"
 #include "link/FrameTransactions.h"
 #include "link/TVaComm.h"
 #include "platform/SessionEnd.h"
@@ -103,7 +104,7 @@ void TForm1::endSession() {
             return wake.isActive() && !runningWrite_.readingBack && !runningWrite_.charactersEnded &&
                    VaComm1->PortIsOpen() && !VaComm1->hasPendingError();
         };
-        while (stillSending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        processEventsUntil([&stillSending] { return !stillSending(); });
         WriteEnd end{WriteEnd::LineLost};
         if (runningWrite_.charactersEnded) end = *runningWrite_.charactersEnded;
         else if (runningWrite_.readingBack) end = {WriteEnd::Unverified};

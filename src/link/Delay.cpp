@@ -1,7 +1,9 @@
 #include "link/Delay.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace zb40 {
@@ -21,7 +23,37 @@ int roundedTwentieth(int n) {
     return quotient;
 }
 
+// The condition of the innermost processEventsUntil running (the event loop's
+// thread only; a plain variable, see processEventsUntil).
+const std::function<bool()> *innermostWait = nullptr;
+
 } // namespace
+
+void processEventsUntil(const std::function<bool()> &done) {
+    if (done()) return;
+    // Not a QEventLoop: one would return at once, and so spin, once the
+    // application has been asked to quit.
+    //
+    // Windows' event dispatcher sends the posted events (queued signals, the
+    // serial port's completions, precise timers) before it looks for window
+    // messages, and counts only messages as work done: when a posted event
+    // settles done(), processEvents would go on to sleep until some message
+    // comes, which for a console program or an idle window may be never. So
+    // just before it sleeps it is told to return, when done() holds for the
+    // innermost wait (an outer one looks again once the inner one returns).
+    const std::function<bool()> *const outer = innermostWait;
+    innermostWait = &done;
+    QMetaObject::Connection beforeSleep;
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        beforeSleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [dispatcher, &done] {
+            if (innermostWait == &done && done()) dispatcher->interrupt();
+        });
+    const auto restore = qScopeGuard([&] {
+        QObject::disconnect(beforeSleep);
+        innermostWait = outer;
+    });
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 int delaySliceCount(int n) {
     const int m = roundedTwentieth(n);
@@ -31,15 +63,14 @@ int delaySliceCount(int n) {
 
 void sleepSliceInEventLoop(int ms) {
     // Blocks in the event dispatcher until the timer fires, handling whatever
-    // comes meanwhile. (A QEventLoop would return at once, and so spin, once the
-    // application has been asked to quit.)
+    // comes meanwhile.
     bool elapsed = false;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, [&elapsed] { elapsed = true; });
     timer.start(ms);
-    while (!elapsed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    processEventsUntil([&elapsed] { return elapsed; });
 }
 
 void Delay(int n) { Delay(n, sleepSliceInEventLoop); }

@@ -15,6 +15,11 @@ using SleepSlice = std::function<void(int ms)>;
 // one slice for each counter value 0, 20, 40, ... below m.
 int delaySliceCount(int n);
 
+// Processes events, sleeping while there are none, until done() holds; done()
+// is asked first. Waits nest: a reaction run from here may wait in turn. Only
+// for the thread that runs the application's event loop.
+void processEventsUntil(const std::function<bool()> &done);
+
 // Sleeps ms milliseconds waiting for events (precise timer): the window
 // repaints and timers run meanwhile.
 void sleepSliceInEventLoop(int ms);

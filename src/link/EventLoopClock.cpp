@@ -2,8 +2,6 @@
 
 #include "link/Delay.h"
 
-#include <QCoreApplication>
-
 namespace zb40 {
 
 EventLoopClock::EventLoopClock(QTimer *limit) : limit_(limit ? *limit : ownLimit_) {
@@ -25,9 +23,8 @@ void EventLoopClock::stopLimit() { limit_.stop(); }
 
 void EventLoopClock::waitUntil(const std::function<bool()> &done) {
     // Sleeps in the event dispatcher; the signals of the line and of the timer
-    // do the work. (A QEventLoop would return at once, and so spin, once the
-    // application has been asked to quit.)
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // do the work.
+    processEventsUntil(done);
 }
 
 } // namespace zb40

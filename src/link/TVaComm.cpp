@@ -161,15 +161,21 @@ bool TVaComm::SendText(const QByteArray &text) {
     raiseIfPending();
     if (!open_) throw systemError(kWriteError, systemCode(SystemCode::BadHandle));
 #ifdef Q_OS_WIN
-    // QSerialPort writes through its own overlapped I/O; a lost line shows as
-    // its ResourceError (onPortError).
+    // QSerialPort writes through its own overlapped I/O: the write is started
+    // here and ends in the event loop, like every completion of the port; a
+    // lost line shows as its ResourceError (onPortError). Never through
+    // waitForBytesWritten: while a thread waits in it, Qt's completion notifier
+    // queues the completions that come meanwhile without telling the event
+    // loop, and one that comes after the write's own (the module's answer)
+    // stays queued until yet another completion comes: the port would receive
+    // nothing more.
     lastErrno_ = 0;
     if (port_.write(text) != text.size()) {
         const int code = lastErrno_;
         port_.clearError();
         throw systemError(kWriteError, code != 0 ? code : systemCode(SystemCode::IoError));
     }
-    return port_.waitForBytesWritten(kWriteTimeoutMs) || port_.bytesToWrite() == 0;
+    return port_.flush() || port_.bytesToWrite() == 0;
 #else
     const auto result = platform::writeWithin(deviceOf(port_), text.constData(), std::size_t(text.size()), kWriteTimeoutMs);
     using Outcome = platform::WriteResult::Outcome;

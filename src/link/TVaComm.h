@@ -50,6 +50,8 @@ public:
 
     // Hands every byte to the line, waiting at most 1000 ms for room in the
     // output queue; returns false when the time ran out before all were taken.
+    // On Windows the bytes go to the driver's overlapped write at once, which
+    // ends while the program processes events; false when it could not start.
     // Raises "Write error (<code>), <text>" (a closed port: EBADF, 9, on Linux;
     // ERROR_INVALID_HANDLE on Windows).
     bool SendText(const QByteArray &text) override;
