@@ -9,7 +9,12 @@
 #     build, byte for byte (scripts/wine-compare-zb40ctl.sh; needs the Linux
 #     build in build/ or ZB40_BUILD_DIR);
 #  4. the window under Wine on Xvfb: it starts and shows itself
-#     (scripts/windows-screenshot.sh, into the work folder).
+#     (scripts/windows-screenshot.sh, into the work folder);
+#  5. the window under Wine driven with xdotool: it reads and programs the
+#     simulated module byte for byte as the Linux build does, F1, Ctrl+P, a
+#     second start, default.dan saved at closing and loaded at the next start
+#     (scripts/wine-window-check.sh; screenshots in ZB40_WINE_SHOTS or
+#     /tmp/zb40-wine-window).
 # Prints what failed, a count per part, the time taken and last
 # "N passed, N failed"; exits 1 when anything failed.
 set -euo pipefail
@@ -95,6 +100,14 @@ else
   tail -n 10 "$work/window.log" 2>/dev/null | sed 's/^/    /'
   failed=$((failed + 1))
 fi
+
+echo "== 5. The window under Wine, reading and programming through a Wine COM port"
+if ZB40_WIN_BUILD_DIR=$build bash "$root/scripts/wine-window-check.sh" "${ZB40_WINE_SHOTS:-/tmp/zb40-wine-window}" >"$work/window-check.log" 2>&1; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
+sed 's/^/   /' "$work/window-check.log"
 WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
 
 echo "(took $(($(date +%s) - started)) s)"
