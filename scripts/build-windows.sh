@@ -158,7 +158,7 @@ fi
 jobs=${ZB40_JOBS:-$(nproc)}
 case $mode in
   all) cmake --build "$build" -j"$jobs" ;;
-  program) cmake --build "$build" -j"$jobs" --target zb40-programator zb40ctl zb40-wine-start zb40-wine-comm ;;
+  program) cmake --build "$build" -j"$jobs" --target zb40-programator zb40ctl zb40-wine-start zb40-wine-comm zb40-wine-session-end ;;
   *) cmake --build "$build" -j"$jobs" --target "$@" ;;
 esac
 echo "Qt for Windows: $qt"

@@ -14,7 +14,11 @@
 #     simulated module byte for byte as the Linux build does, F1, Ctrl+P, a
 #     second start, default.dan saved at closing and loaded at the next start
 #     (scripts/wine-window-check.sh; screenshots in ZB40_WINE_SHOTS or
-#     /tmp/zb40-wine-window).
+#     /tmp/zb40-wine-window);
+#  6. the session's end and the held system menu in the middle of
+#     "Programuj", for the window and zb40ctl.exe
+#     (scripts/wine-session-end-check.sh; screenshots in
+#     ZB40_WINE_SESSION_SHOTS or /tmp/zb40-wine-session-end).
 # Prints what failed, a count per part, the time taken and last
 # "N passed, N failed"; exits 1 when anything failed.
 set -euo pipefail
@@ -108,6 +112,14 @@ else
   failed=$((failed + 1))
 fi
 sed 's/^/   /' "$work/window-check.log"
+
+echo "== 6. The session's end and the held system menu during Programuj, under Wine"
+if ZB40_WIN_BUILD_DIR=$build bash "$root/scripts/wine-session-end-check.sh" "${ZB40_WINE_SESSION_SHOTS:-/tmp/zb40-wine-session-end}" >"$work/session-check.log" 2>&1; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
+sed 's/^/   /' "$work/session-check.log"
 WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
 
 echo "(took $(($(date +%s) - started)) s)"
