@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 namespace zb40 {
@@ -40,14 +41,18 @@ void processEventsUntil(const std::function<bool()> &done) {
     // settles done(), processEvents would go on to sleep until some message
     // comes, which for a console program or an idle window may be never. So
     // just before it sleeps it is told to return, when done() holds for the
-    // innermost wait (an outer one looks again once the inner one returns).
+    // innermost wait (an outer one looks again once the inner one returns),
+    // and only where this wait itself sleeps: a box's own event loop opened
+    // meanwhile (one level deeper) sleeps undisturbed.
     const std::function<bool()> *const outer = innermostWait;
     innermostWait = &done;
     QMetaObject::Connection beforeSleep;
-    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
-        beforeSleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [dispatcher, &done] {
-            if (innermostWait == &done && done()) dispatcher->interrupt();
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
+        const int level = QThread::currentThread()->loopLevel();
+        beforeSleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [dispatcher, &done, level] {
+            if (innermostWait == &done && QThread::currentThread()->loopLevel() == level && done()) dispatcher->interrupt();
         });
+    }
     const auto restore = qScopeGuard([&] {
         QObject::disconnect(beforeSleep);
         innermostWait = outer;

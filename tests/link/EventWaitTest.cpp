@@ -4,7 +4,9 @@
 // precise timer), which Windows' event dispatcher does not count as work done.
 #include "link/Delay.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -76,6 +78,28 @@ TEST(EventWait, AnInnerWaitEndsOnItsOwnConditionAndTheOuterOneThenAtOnce) {
     steps.push_back("outer wait ended");
     EXPECT_EQ(steps, (std::vector<std::string>{"inner wait starts", "outer settled", "inner settled", "inner wait ended",
                                                 "outer wait ended"}));
+}
+
+TEST(EventWait, ABoxOpenedOnceTheConditionHoldsSleepsInItsOwnLoop) {
+    bool done = false;
+    int sleeps = 0;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            done = true;
+            // What a modal box does: an event loop of its own, here ended by a
+            // timer. Told to return at each sleep, it would go round and round.
+            QEventLoop box;
+            const auto counting = QObject::connect(QAbstractEventDispatcher::instance(),
+                                                   &QAbstractEventDispatcher::aboutToBlock, [&sleeps] { ++sleeps; });
+            QTimer::singleShot(100, &box, &QEventLoop::quit);
+            box.exec();
+            QObject::disconnect(counting);
+        },
+        Qt::QueuedConnection);
+    zb40::processEventsUntil([&done] { return done; });
+    EXPECT_TRUE(done);
+    EXPECT_LE(sleeps, 20); // a handful: the box's loop sleeps until its timer
 }
 
 } // namespace
