@@ -73,7 +73,11 @@ ZB40_PORT_DIR=$work/linux "$ctl" read -p 1 -o "$work/linux.dan" >"$work/linux-re
 ZB40_PORT_DIR=$work/linux "$ctl" program -p 1 "$work/changed.dan" >"$work/linux-program.out" 2>&1 ||
   { echo "FAILED: the Linux zb40ctl program:"; cat "$work/linux-program.out"; exit 1; }
 
-# Wine: the same through COM1.
+# Wine: the same through COM1, from a copy of zb40ctl.exe in the work folder
+# (the copy keeps its programming history beside itself).
+mkdir -p "$work/ctl"
+cp "$ctl_exe" "$work/ctl/"
+ctl_exe=$work/ctl/zb40ctl.exe
 start_sim wine
 ln -sfn "$slave" "$com1"
 started=$(date +%s%N)

@@ -130,10 +130,14 @@ start_window() {
 # once the write has begun.
 read_change_program() {
   sleep 3
-  click "$target" $((OTWORZ[0] + dx)) $((OTWORZ[1] + dy))
-  sleep 2
-  click "$target" $((ODCZYTAJ[0] + dx)) $((ODCZYTAJ[1] + dy))
-  wait_line "$work/$1/sim.log" '^tx ' 1 20 || return 1
+  local asked=no
+  for _ in 1 2 3; do # a click lost while the window still settles is made again
+    click "$target" $((OTWORZ[0] + dx)) $((OTWORZ[1] + dy))
+    sleep 2
+    click "$target" $((ODCZYTAJ[0] + dx)) $((ODCZYTAJ[1] + dy))
+    wait_line "$work/$1/sim.log" '^tx ' 1 10 && { asked=yes; break; }
+  done
+  [[ $asked == yes ]] || return 1
   sleep 3
   click "$target" $((LIMIT_SMS[0] + dx)) $((LIMIT_SMS[1] + dy))
   sleep 1

@@ -139,10 +139,14 @@ if [[ -z $main ]]; then
 fi
 sleep 3
 shot 1-started
-click "$main" "${OTWORZ[@]}"
-sleep 2
-click "$main" "${ODCZYTAJ[@]}"
-wait_line "$work/first/sim.log" '^tx ' 1 20 || fail "Odczytaj: the module was not asked"
+asked=no
+for _ in 1 2 3; do # a click lost while the window still settles is made again
+  click "$main" "${OTWORZ[@]}"
+  sleep 2
+  click "$main" "${ODCZYTAJ[@]}"
+  wait_line "$work/first/sim.log" '^tx ' 1 10 && { asked=yes; break; }
+done
+[[ $asked == yes ]] || fail "Odczytaj: the module was not asked"
 sleep 3 # the answer's wait, then the window shows it
 shot 2-read
 click "$main" "${LIMIT_SMS[@]}"
