@@ -169,7 +169,7 @@ if wait_line "$work/first/sim.log" '^event write complete' 1 60 && wait_line "$w
   fi
 else
   shot 5-programmed
-  fail "Programuj: the write did not complete"
+  fail "Programuj: the write did not complete (the module got $(grep -c '^event read request' "$work/first/sim.log") read requests and sent $(grep -c '^tx ' "$work/first/sim.log") answers)"
 fi
 
 echo "-- F1, Ctrl+P"
@@ -252,7 +252,7 @@ if [[ -n $main ]]; then
     fi
   else
     shot 10-next-programmed
-    fail "after the next start, Programuj did not complete"
+    fail "after the next start, Programuj did not complete (the module got $(grep -c '^event read request' "$work/next/sim.log") read requests and sent $(grep -c '^tx ' "$work/next/sim.log") answers)"
   fi
   WINEPREFIX=$prefix WINEDEBUG=-all /usr/lib/wine/wine64 taskkill /im zb40-programator.exe >/dev/null 2>&1
   ended "$next" 60 || fail "the next start did not end on WM_CLOSE"
