@@ -21,7 +21,8 @@
 # built by CMake in $FUZZ_OUT/window-build, a clang build of the project whose
 # libraries are all instrumented (the first build takes a while; later ones
 # are incremental). $FUZZ_RUNS, when set, also ends each run after that many
-# executions.
+# executions; $FUZZ_TIMEOUT (default 10) is the seconds one input may take
+# before it counts as a hang.
 #
 # Output goes to $FUZZ_OUT (default fuzz-out/ in the project): the binaries, a
 # working corpus per target (seeded from tests/fuzz/seeds/ and kept from run
@@ -166,7 +167,7 @@ for target in "${targets[@]}"; do
   [[ -z ${FUZZ_RUNS:-} ]] || limits+=(-runs="$FUZZ_RUNS")
   echo "fuzz.sh: running $target for ${FUZZ_RUNS:+$FUZZ_RUNS executions or }$seconds s (log: $log)"
   if QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$root/tests/fuzz/window-lsan.supp" \
-       "$binary" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       "$binary" "${limits[@]}" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$out/$target-" "$corpus" >"$log" 2>&1; then
     runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
     echo "fuzz.sh: $target: no finding, $runs executions"
