@@ -37,9 +37,7 @@ prefix=$(sed -n "s/^export WINEPREFIX='\(.*\)'$/\1/p" "$build/wine-run")
 # (The stand-ins are run by platform_tests itself, or only read.)
 # Cases that fail under Wine for a reason of Wine's or of the test's, left out
 # and listed below with the reason.
-declare -A left_out=(
-  [app_window_test]='WindowTest.WindowIsFixedAtItsClientSizeAndNothingIsClipped:WindowTest.ErrorLeavingAReactionShowsOnlyUserVisibleMessagesAndEnablesTheWindow'
-)
+declare -A left_out=()
 mapfile -t programs < <(find "$build/tests" -name '*.exe' ! -name '*_stand_in.exe' | sort)
 for program in "${programs[@]}"; do
   name=$(basename "$program" .exe)
@@ -70,11 +68,6 @@ cat <<'LIST'
      app_program_instances_test, app_status_accessibility_test: the Linux program under X
        and AT-SPI;
      the benchmarks: the simulator on a pseudo-terminal.
-   left out of app_window_test under Wine:
-     WindowIsFixedAtItsClientSizeAndNothingIsClipped: with Windows' text metrics two
-       captions measure wider than their fixed boxes (to be fixed in the layout);
-     ErrorLeavingAReactionShowsOnlyUserVisibleMessagesAndEnablesTheWindow: one
-       expected text is the POSIX wording of a system error.
 LIST
 
 echo "== 3. zb40ctl.exe against the Linux build, through a Wine COM port"
