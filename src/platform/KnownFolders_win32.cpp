@@ -83,7 +83,10 @@ bool within(const std::wstring &path, const std::wstring &folder) {
 
 std::vector<std::string> programFilesFolders() {
     std::vector<std::string> folders;
-    for (const KNOWNFOLDERID *id : {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX64, &FOLDERID_ProgramFilesX86}) {
+    // (FOLDERID_UserProgramFiles: where a per-user installation goes,
+    // %LOCALAPPDATA%\Programs, once something was installed there.)
+    for (const KNOWNFOLDERID *id : {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX64, &FOLDERID_ProgramFilesX86,
+                                    &FOLDERID_UserProgramFiles}) {
         PWSTR path = nullptr;
         // A 32-bit program on 64-bit Windows has no FOLDERID_ProgramFilesX64.
         if (SUCCEEDED(::SHGetKnownFolderPath(*id, KF_FLAG_DEFAULT, nullptr, &path)) && path) {
