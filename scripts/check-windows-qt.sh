@@ -9,7 +9,9 @@
 #     (scripts/wine-compare-zb40ctl.sh), only with ZB40_WINE_SERIAL_CHECK=1:
 #     the answer does not reach QSerialPort under Wine yet (README, Windows);
 #  4. the window under Wine on Xvfb: it starts and shows itself
-#     (scripts/windows-screenshot.sh, into the work folder).
+#     (scripts/windows-screenshot.sh, into the work folder);
+#  5. zb40ctl.exe saving onto a drive that Wine maps to a read-only folder
+#     ends as the Linux build does (scripts/wine-readonly-drive-check.sh).
 # Prints what failed, a count per part, the time taken and last
 # "N passed, N failed"; exits 1 when anything failed.
 set -euo pipefail
@@ -92,6 +94,14 @@ else
   tail -n 10 "$work/window.log" 2>/dev/null | sed 's/^/    /'
   failed=$((failed + 1))
 fi
+
+echo "== 5. Settings saved onto a read-only drive under Wine, as on Linux"
+if bash "$root/scripts/wine-readonly-drive-check.sh" >"$work/readonly.log" 2>&1; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
+sed 's/^/   /' "$work/readonly.log"
 WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
 
 echo "(took $(($(date +%s) - started)) s)"
