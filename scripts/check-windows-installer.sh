@@ -324,6 +324,14 @@ catalogue_opened() {
     grep -qF 'CreateFileW L"\\\\?\\C:\\Program Files\\ZB40 Programator\\translations\\qtbase_pl.qm"'
 }
 check "the installed programs load Qt's Polish catalogue from translations\\qtbase_pl.qm beside them" catalogue_opened
+# An installed copy keeps its port map (and default.dan) in the user's folder,
+# as its own help says.
+port_map_of() {
+  (cd "$work" && env -u WINEPATH "$wine" "$1" ports --help 2>/dev/null | tr -d '\r' | sed -n 's/^Mapa portów: //p')
+}
+user_map="C:\\users\\$(basename "$user_dir")\\AppData\\Local\\zb40-programator\\porty.txt"
+map=$(port_map_of "$folder/zb40ctl.exe")
+check "an installed zb40ctl.exe keeps its port map in the user's folder: ${map:-(none)}" test "$map" = "$user_map"
 
 check "the shortcut's target starts the window, with nothing else on PATH" \
   start_window "${target:-C:\\none}" "$out/installed-window.png"
@@ -400,6 +408,10 @@ check "the per-user installation lands in the user's own program folder" \
 check "nothing lands in Program Files" test ! -e "$folder"
 user_shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/$name/$name.lnk"
 check "the shortcut is in the user's own Start menu" test -f "$user_shortcut"
+map=$(port_map_of "$user_folder/zb40ctl.exe")
+check "a per-user zb40ctl.exe is an installed copy too: its port map is in the user's folder, ${map:-(none)}" \
+  test "$map" = "$user_map"
+
 check "the uninstall entry is the user's" \
   grep -qF "\"DisplayName\"=\"Osterny programator modu\\x142\\xf3w ZB40 $version\"" "$WINEPREFIX/user.reg"
 user_target=$( [[ -f $user_shortcut ]] && shortcut_target "$user_shortcut" || true)

@@ -10,12 +10,14 @@
 #     build in build/ or ZB40_BUILD_DIR);
 #  4. the window under Wine on Xvfb: it starts and shows itself
 #     (scripts/windows-screenshot.sh, into the work folder);
-#  5. the window under Wine driven with xdotool: it reads and programs the
+#  5. zb40ctl.exe saving onto a drive that Wine maps to a read-only folder
+#     ends as the Linux build does (scripts/wine-readonly-drive-check.sh);
+#  6. the window under Wine driven with xdotool: it reads and programs the
 #     simulated module byte for byte as the Linux build does, F1, Ctrl+P, a
 #     second start, default.dan saved at closing and loaded at the next start
 #     (scripts/wine-window-check.sh; screenshots in ZB40_WINE_SHOTS or
 #     /tmp/zb40-wine-window);
-#  6. the session's end and the held system menu in the middle of
+#  7. the session's end and the held system menu in the middle of
 #     "Programuj", for the window and zb40ctl.exe
 #     (scripts/wine-session-end-check.sh; screenshots in
 #     ZB40_WINE_SESSION_SHOTS or /tmp/zb40-wine-session-end).
@@ -46,9 +48,7 @@ prefix=$(sed -n "s/^export WINEPREFIX='\(.*\)'$/\1/p" "$build/wine-run")
 # (The stand-ins are run by platform_tests itself, or only read.)
 # Cases that fail under Wine for a reason of Wine's or of the test's, left out
 # and listed below with the reason.
-declare -A left_out=(
-  [app_window_test]='WindowTest.WindowIsFixedAtItsClientSizeAndNothingIsClipped:WindowTest.ErrorLeavingAReactionShowsOnlyUserVisibleMessagesAndEnablesTheWindow'
-)
+declare -A left_out=()
 mapfile -t programs < <(find "$build/tests" -name '*.exe' ! -name '*_stand_in.exe' | sort)
 for program in "${programs[@]}"; do
   name=$(basename "$program" .exe)
@@ -79,11 +79,6 @@ cat <<'LIST'
      app_program_instances_test, app_status_accessibility_test: the Linux program under X
        and AT-SPI;
      the benchmarks: the simulator on a pseudo-terminal.
-   left out of app_window_test under Wine:
-     WindowIsFixedAtItsClientSizeAndNothingIsClipped: with Windows' text metrics two
-       captions measure wider than their fixed boxes (to be fixed in the layout);
-     ErrorLeavingAReactionShowsOnlyUserVisibleMessagesAndEnablesTheWindow: one
-       expected text is the POSIX wording of a system error.
 LIST
 
 echo "== 3. zb40ctl.exe against the Linux build, through a Wine COM port"
@@ -105,7 +100,15 @@ else
   failed=$((failed + 1))
 fi
 
-echo "== 5. The window under Wine, reading and programming through a Wine COM port"
+echo "== 5. Settings saved onto a read-only drive under Wine, as on Linux"
+if bash "$root/scripts/wine-readonly-drive-check.sh" >"$work/readonly.log" 2>&1; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
+sed 's/^/   /' "$work/readonly.log"
+
+echo "== 6. The window under Wine, reading and programming through a Wine COM port"
 if ZB40_WIN_BUILD_DIR=$build bash "$root/scripts/wine-window-check.sh" "${ZB40_WINE_SHOTS:-/tmp/zb40-wine-window}" >"$work/window-check.log" 2>&1; then
   passed=$((passed + 1))
 else
@@ -113,7 +116,7 @@ else
 fi
 sed 's/^/   /' "$work/window-check.log"
 
-echo "== 6. The session's end and the held system menu during Programuj, under Wine"
+echo "== 7. The session's end and the held system menu during Programuj, under Wine"
 if ZB40_WIN_BUILD_DIR=$build bash "$root/scripts/wine-session-end-check.sh" "${ZB40_WINE_SESSION_SHOTS:-/tmp/zb40-wine-session-end}" >"$work/session-check.log" 2>&1; then
   passed=$((passed + 1))
 else

@@ -21,7 +21,8 @@
 # built by CMake in $FUZZ_OUT/window-build, a clang build of the project whose
 # libraries are all instrumented (the first build takes a while; later ones
 # are incremental). $FUZZ_RUNS, when set, also ends each run after that many
-# executions.
+# executions; $FUZZ_TIMEOUT (default 10) is the seconds one input may take
+# before it counts as a hang.
 #
 # Output goes to $FUZZ_OUT (default fuzz-out/ in the project): the binaries, a
 # working corpus per target (seeded from tests/fuzz/seeds/ and kept from run
@@ -73,6 +74,12 @@ declare -A source_of=([frame]=FrameDecoderFuzz.cpp [record]=RecordDecoderFuzz.cp
                       [window-frame]=WindowFrameFuzz.cpp [window-record]=WindowRecordFuzz.cpp
                       [settings-json]=SettingsJsonFuzz.cpp [record-json]=RecordJsonFuzz.cpp
                       [settings-input]=SettingsInputFuzz.cpp [command-line]=CommandLineFuzz.cpp)
+# The longest input that still means something to a target: a window target
+# reads a frame (and one byte after it) or a record, record-json a record;
+# the record target reads a record and takes the whole input as CP1250 text,
+# for which a little more than a record is enough. Longer inputs only slow a
+# run down. The other targets keep libFuzzer's own limit.
+declare -A max_len_of=([window-frame]=262 [window-record]=404 [record-json]=420 [record]=512)
 # Built by CMake with the project's libraries.
 cmake_target() { [[ $1 == window-* || $1 == command-line ]]; }
 # The whole core: what the settings' readers use (the standard library only).
@@ -156,10 +163,11 @@ for target in "${targets[@]}"; do
   cp -n "$root/tests/fuzz/seeds/$target/"* "$corpus/" 2>/dev/null || true
   log="$out/fuzz-$target.log"
   limits=(-max_total_time="$seconds")
+  [[ -z ${max_len_of[$target]:-} ]] || limits+=(-max_len="${max_len_of[$target]}")
   [[ -z ${FUZZ_RUNS:-} ]] || limits+=(-runs="$FUZZ_RUNS")
   echo "fuzz.sh: running $target for ${FUZZ_RUNS:+$FUZZ_RUNS executions or }$seconds s (log: $log)"
   if QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$root/tests/fuzz/window-lsan.supp" \
-       "$binary" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       "$binary" "${limits[@]}" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$out/$target-" "$corpus" >"$log" 2>&1; then
     runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
     echo "fuzz.sh: $target: no finding, $runs executions"

@@ -74,6 +74,16 @@ constexpr int kInputsX = 156;
 constexpr int kColumn11X = 380, kColumn11W = 44;
 constexpr int kCodeWidthWide = 30, kCodeWidthInput = 26;
 
+// The heading's font: the window's, a pixel smaller at a time where a
+// system's text metrics make the heading wider than the input columns' span
+// (so its last digit never reaches the column after them).
+QFont headingFontWithin(int width) {
+    QFont f = windowFont();
+    while (QFontMetrics(f).horizontalAdvance(kInputHeading) > width && f.pixelSize() > 8)
+        f.setPixelSize(f.pixelSize() - 1);
+    return f;
+}
+
 // Centre of every column; the input columns sit under the digits of the heading.
 std::array<int, kColumns> columnCentres(const QFont &headingFont) {
     std::array<int, kColumns> c{};
@@ -121,7 +131,7 @@ QLabel *smallLabel(QWidget *parent, const QString &text, int x, int y, int width
 void TForm1::buildEventGrid(QWidget *area) {
     GroupKody = group(area, QStringLiteral("Kody zdarzeń"), kGrey, kBlack, {2, 226, 434, 270});
     GroupKody->setObjectName(QStringLiteral("GroupKody"));
-    const QFont headingFont = windowFont();
+    const QFont headingFont = headingFontWithin(kColumn11X - kInputsX);
     const std::array<int, kColumns> centre = columnCentres(headingFont);
 
     // Code row: the row's caption over the input columns, the labels of the

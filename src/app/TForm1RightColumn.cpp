@@ -70,7 +70,7 @@ void TForm1::buildRightColumn(QWidget *area) {
     label(g, QStringLiteral("Rodzaj sygnału:"), 6, y, RodzTest);
     CheckBox3 = new FlagBox(QStringLiteral("bez potw."), g);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    CheckBox3->setGeometry(180, y, 78, kRowHeight);
+    CheckBox3->setGeometry(180, y, 80, kRowHeight);
     CheckBox3->setEnabled(false);
     y += kRowPitch;
     TypTest = list(g, items::testTypes(), "TypTest", 112, y, 104);

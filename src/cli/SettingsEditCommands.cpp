@@ -94,7 +94,7 @@ QString setHelp() {
         "  sieć, Pk1, Pk2 napis przycisku („ERA”, „Zw.”) albo „(brak wyboru)”; nowo\n"
         "                 wybrana sieć wpisuje, jak w oknie, swój numer centrum SMS\n"
         "                 (chyba że podano też „Numer centrum SMS”)\n"
-        "  kod zdarzenia  dwa znaki\n"
+        "  kod zdarzenia  jeden albo dwa znaki; „(pusty)”: same spacje\n"
         "Wartości, której okno by nie przyjęło, odmawia (kod 2) i niczego nie\n"
         "zapisuje. Istniejący dłuższy plik zachowuje bajty po 404.\n"
         "Przykład: zb40ctl set szablon.dan -o klient.dan 'Tel. klienta=601000310'\n"

@@ -11,10 +11,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <cmath>
-#include <set>
 
 namespace zb40::cli {
 
@@ -73,10 +73,9 @@ void setField(ModuleSettings &s, const FieldDescription &f, const QJsonValue &v,
     }
 }
 
-// The first member name that the top-level object of `json` (which parses)
-// holds twice, or an empty text. QJsonObject keeps only one of them.
-QString repeatedMember(const QByteArray &json) {
-    std::set<QString> names;
+// Calls `take` with each member name of the top-level object of `json`
+// (which parses), as its token is written: quotes and escapes included.
+template <typename Take> void forEachMemberName(const QByteArray &json, Take take) {
     int depth = 0;
     bool expectName = false;
     for (qsizetype i = 0; i < json.size(); ++i) {
@@ -84,11 +83,7 @@ QString repeatedMember(const QByteArray &json) {
         if (c == '"') {
             qsizetype end = i + 1;
             while (end < json.size() && json[end] != '"') end += json[end] == '\\' ? 2 : 1;
-            if (depth == 1 && expectName) {
-                const QByteArray token = json.mid(i, end - i + 1);
-                const QString name = QJsonDocument::fromJson("[" + token + "]").array().first().toString();
-                if (!names.insert(name).second) return name;
-            }
+            if (depth == 1 && expectName) take(QByteArrayView(json).sliced(i, end - i + 1));
             expectName = false;
             i = end;
         } else if (c == '{' || c == '[') {
@@ -99,6 +94,28 @@ QString repeatedMember(const QByteArray &json) {
         } else if (c == ',') {
             expectName = depth == 1;
         }
+    }
+}
+
+// The first member name that the top-level object of `json` (which parses)
+// holds twice, or an empty text. QJsonObject keeps only one of them: the
+// names are counted in the text, and only when the object kept fewer are
+// they read (all in one go, as the texts of one array).
+QString repeatedMember(const QByteArray &json, qsizetype membersKept) {
+    qsizetype names = 0;
+    forEachMemberName(json, [&](QByteArrayView) { ++names; });
+    if (names == membersKept) return {};
+    QByteArray tokens = "[";
+    forEachMemberName(json, [&](QByteArrayView token) {
+        if (tokens.size() > 1) tokens += ',';
+        tokens += token;
+    });
+    tokens += ']';
+    QSet<QString> seen;
+    for (const QJsonValue &value : QJsonDocument::fromJson(tokens).array()) {
+        const QString name = value.toString();
+        if (seen.contains(name)) return name;
+        seen.insert(name);
     }
     return {};
 }
@@ -136,14 +153,17 @@ ModuleSettings settingsFromJson(const QByteArray &given, const QString &source) 
                            .arg(kExpected));
     if (!document.isObject()) refuse(source, QStringLiteral("JSON nie jest obiektem; %1").arg(kExpected));
     const QJsonObject object = document.object();
-    if (const QString repeated = repeatedMember(json); !repeated.isEmpty())
+    if (const QString repeated = repeatedMember(json, object.size()); !repeated.isEmpty())
         refuse(source, QStringLiteral("pole %1 występuje więcej niż raz; %2").arg(quotedName(repeated), kExpected));
 
-    std::set<QString> known;
-    for (const FieldDescription &f : settingsDescription())
-        if (f.carried) known.insert(fieldName(f));
+    static const QSet<QString> known = [] {
+        QSet<QString> names;
+        for (const FieldDescription &f : settingsDescription())
+            if (f.carried) names.insert(fieldName(f));
+        return names;
+    }();
     for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-        if (!known.count(it.key()))
+        if (!known.contains(it.key()))
             refuse(source, QStringLiteral("nieznane pole %1; %2").arg(quotedName(it.key()), kExpected));
 
     ModuleSettings settings;

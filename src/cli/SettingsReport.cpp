@@ -32,6 +32,7 @@ QString gridCellText(const ModuleSettings &s, const FieldDescription &f) {
 
 QString jsonString(const QString &text) {
     QString quoted = QStringLiteral("\"");
+    quoted.reserve(text.size() + 2);
     for (const QChar c : text) {
         if (c == QLatin1Char('"') || c == QLatin1Char('\\')) quoted += QLatin1Char('\\') + QString(c);
         // Control characters (C0, DEL, C1) escaped: the JSON reaches terminals too.

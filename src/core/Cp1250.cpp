@@ -1,5 +1,6 @@
 #include "core/Cp1250.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -41,14 +42,32 @@ void appendUtf8(std::string &out, char32_t cp)
     }
 }
 
+// The high half again, as (code point, byte) pairs sorted by code point, so a
+// code point finds its byte by a binary search.
+struct HighByte {
+    char16_t codePoint;
+    std::uint8_t byte;
+};
+
+constexpr std::array<HighByte, 128> sortedHighHalf()
+{
+    std::array<HighByte, 128> table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = {kHighHalf[i], static_cast<std::uint8_t>(0x80 + i)};
+    std::sort(table.begin(), table.end(),
+              [](const HighByte &a, const HighByte &b) { return a.codePoint < b.codePoint; });
+    return table;
+}
+
+constexpr std::array<HighByte, 128> kByCodePoint = sortedHighHalf();
+
 char byteOfCodePoint(char32_t cp)
 {
     if (cp < 0x80)
         return static_cast<char>(cp);
-    for (std::size_t i = 0; i < kHighHalf.size(); ++i)
-        if (kHighHalf[i] == cp)
-            return static_cast<char>(0x80 + i);
-    return '?';
+    const auto it = std::lower_bound(kByCodePoint.begin(), kByCodePoint.end(), cp,
+                                     [](const HighByte &entry, char32_t c) { return entry.codePoint < c; });
+    return it != kByCodePoint.end() && it->codePoint == cp ? static_cast<char>(it->byte) : '?';
 }
 
 // Decodes one UTF-8 sequence at `pos`; returns the number of bytes it takes, or 0

@@ -75,7 +75,7 @@ std::string textAllowed(TextTemplate t) {
     switch (t) {
     case TextTemplate::Phone: return "podaj 9 cyfr numeru telefonu, z „+48” na początku albo bez";
     case TextTemplate::EventCode:
-        return "podaj kod zdarzenia: 1 albo 2 znaki, bez znaków sterujących, ze strony kodowej 1250";
+        return "podaj kod zdarzenia: 1 albo 2 znaki, bez znaków sterujących, ze strony kodowej 1250, albo „(pusty)”";
     case TextTemplate::TestCode:
         return "podaj kod testu: do 2 znaków, bez znaków sterujących, ze strony kodowej 1250";
     default: break;
@@ -111,6 +111,8 @@ std::string textFromShown(const FieldDescription &f, std::string_view label, std
     }
     case TextTemplate::EventCode:
     case TextTemplate::TestCode: {
+        // A code of spaces only shows as "(pusty)", and is set back by it.
+        if (f.textTemplate == TextTemplate::EventCode && value == kEmptyCode) return "  ";
         std::string text(value);
         if (f.textTemplate == TextTemplate::TestCode) std::replace(text.begin(), text.end(), '_', ' ');
         const std::size_t count = characterCount(text);

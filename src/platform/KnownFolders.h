@@ -6,9 +6,11 @@
 namespace zb40::platform {
 
 // Windows: the Program Files folders as the system's known folders name them
-// (SHGetKnownFolderPath: FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX64 and
-// FOLDERID_ProgramFilesX86), in UTF-8, those the system does not know left
-// out; the same folder may come twice. They need not be on drive C:, and the
+// (SHGetKnownFolderPath: FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX64,
+// FOLDERID_ProgramFilesX86, and the user's own, FOLDERID_UserProgramFiles, or
+// where the system does not name it, its default %LOCALAPPDATA%\Programs), in
+// UTF-8, those the system does not know or that do not exist left out; the
+// same folder may come twice. They need not be on drive C:, and the
 // environment of the process (%ProgramFiles%) may say otherwise. Elsewhere
 // there are none.
 std::vector<std::string> programFilesFolders();

@@ -83,15 +83,27 @@ bool within(const std::wstring &path, const std::wstring &folder) {
 
 std::vector<std::string> programFilesFolders() {
     std::vector<std::string> folders;
-    for (const KNOWNFOLDERID *id : {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX64, &FOLDERID_ProgramFilesX86}) {
+    const auto known = [](const KNOWNFOLDERID &id) {
         PWSTR path = nullptr;
-        // A 32-bit program on 64-bit Windows has no FOLDERID_ProgramFilesX64.
-        if (SUCCEEDED(::SHGetKnownFolderPath(*id, KF_FLAG_DEFAULT, nullptr, &path)) && path) {
-            const std::string folder = utf8(path);
-            if (!folder.empty()) folders.push_back(folder);
-        }
+        std::wstring folder;
+        if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)) && path) folder = path;
         ::CoTaskMemFree(path);
+        return folder;
+    };
+    // A 32-bit program on 64-bit Windows has no FOLDERID_ProgramFilesX64.
+    for (const KNOWNFOLDERID *id : {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX64, &FOLDERID_ProgramFilesX86})
+        if (const std::wstring folder = known(*id); !folder.empty()) folders.push_back(utf8(folder.c_str()));
+    // Where a per-user installation goes, once something was installed there:
+    // the user's own program folder, by default %LOCALAPPDATA%\Programs (a
+    // system that does not name it, as Wine, gets that default).
+    std::wstring user = known(FOLDERID_UserProgramFiles);
+    if (user.empty()) {
+        const std::wstring local = known(FOLDERID_LocalAppData);
+        const std::wstring programs = local.empty() ? std::wstring() : local + L"\\Programs";
+        const DWORD attributes = programs.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(programs.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) user = programs;
     }
+    if (!user.empty()) folders.push_back(utf8(user.c_str()));
     return folders;
 }
 

@@ -32,7 +32,12 @@ TEST_F(WindowTest, ErrorLeavingAReactionShowsOnlyUserVisibleMessagesAndEnablesTh
              throw SettingsFileError(SettingsFileError::Operation::Save, QStringLiteral("/tmp/łąka.dan"),
                                      QStringLiteral("Brak miejsca"));
          },
+#ifdef Q_OS_WIN
+         // A path is shown with the system's own separators.
+         QString::fromUtf8("Nie można zapisać pliku \\tmp\\łąka.dan: Brak miejsca")},
+#else
          QString::fromUtf8("Nie można zapisać pliku /tmp/łąka.dan: Brak miejsca")},
+#endif
         {[] { throw ConversionError("G0"); }, ""},
         {[] { throw std::runtime_error("anything"); }, ""},
         {[] { throw 42; }, ""},

@@ -70,6 +70,8 @@ TEST(SettingsInput, ShownValuesSetTheirFields) {
         {"Sygn. awarii", "tak", [](auto &s) { return s.CheckBox2; }},
         {"Kody rozwarcia wejść, wejście 1", "żź", [](auto &s) { return s.IN8 == "żź"; }},
         {"Kody zwarcia wejść, Powrót", "C", [](auto &s) { return s.SBp == "C "; }},
+        {"Kody rozwarcia wejść, Sabotaż", "(pusty)", [](auto &s) { return s.SB == "  "; }},
+        {"SB", " ", [](auto &s) { return s.SB == "  "; }},
         {"Kody zwarcia wejść, wejście 8, Wybór zdarzeń dla telefonu klienta", "x", [](auto &s) { return s.d10; }},
         {"b1", "-", [](auto &s) { return !s.b1; }},
         {"Kod testu okresowego", "T_", [](auto &s) { return s.KodTest == "T "; }},
@@ -81,6 +83,13 @@ TEST(SettingsInput, ShownValuesSetTheirFields) {
         ASSERT_NO_THROW(s = setOne(c.name, c.value));
         EXPECT_TRUE(c.holds(s));
     }
+}
+
+// A code of spaces shows as "(pusty)", and that shown value sets it again.
+TEST(SettingsInput, ABlankEventCodeShowsAsEmptyAndIsSetBackByIt) {
+    const ModuleSettings blank = setOne("SB", " ", setOne("SB", "A1"));
+    EXPECT_EQ(shownValue(blank, "Kody rozwarcia wejść, Sabotaż"), "(pusty)");
+    EXPECT_EQ(setOne("Kody rozwarcia wejść, Sabotaż", "(pusty)", setOne("SB", "A1")), blank);
 }
 
 // As a click: a network that becomes checked fills in its SMS centre; one
@@ -123,11 +132,11 @@ TEST(SettingsInput, WhatTheWindowCouldNotHoldIsRefusedWithOneMessage) {
         {"RadioERA", "ERA", "RadioERA: okno nie przyjmie wartości „ERA”; podaj „tak” albo „nie”."},
         {"Kody rozwarcia wejść, wejście 2", "ABC",
          "Kody rozwarcia wejść, wejście 2: okno nie przyjmie wartości „ABC”; podaj kod zdarzenia: 1 albo 2 znaki, bez "
-         "znaków sterujących, ze strony kodowej 1250."},
+         "znaków sterujących, ze strony kodowej 1250, albo „(pusty)”."},
         {"IN7", "", "IN7: okno nie przyjmie wartości „”; podaj kod zdarzenia: 1 albo 2 znaki, bez znaków sterujących, ze "
-                    "strony kodowej 1250."},
+                    "strony kodowej 1250, albo „(pusty)”."},
         {"IN7", "ж1", "IN7: okno nie przyjmie wartości „ж1”; podaj kod zdarzenia: 1 albo 2 znaki, bez znaków sterujących, "
-                      "ze strony kodowej 1250."},
+                      "ze strony kodowej 1250, albo „(pusty)”."},
         {"KodTest", "A\tB",
          "KodTest: okno nie przyjmie wartości „A�B”; podaj kod testu: do 2 znaków, bez znaków sterujących, ze strony "
          "kodowej 1250."},
@@ -139,7 +148,7 @@ TEST(SettingsInput, WhatTheWindowCouldNotHoldIsRefusedWithOneMessage) {
     // A NUL inside a value.
     EXPECT_EQ(refusal("IN1", std::string("A\0", 2)),
               "IN1: okno nie przyjmie wartości „A�”; podaj kod zdarzenia: 1 albo 2 znaki, bez znaków sterujących, ze "
-              "strony kodowej 1250.");
+              "strony kodowej 1250, albo „(pusty)”.");
 }
 
 TEST(SettingsInput, UnknownNamesAreRefused) {

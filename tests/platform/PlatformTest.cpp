@@ -798,6 +798,20 @@ TEST(WindowsFiles, ProgramFilesIsWhereTheSystemSaysItIs) {
     ASSERT_FALSE(folders.empty());
     for (const std::string &folder : folders) EXPECT_EQ(int(pathKind(folder)), int(PathKind::Folder)) << folder;
 }
+
+// The user's own program folder, where a per-user installation goes, counts
+// once it exists.
+TEST(WindowsFiles, TheUsersOwnProgramFolderCountsOnceItExists) {
+    const wchar_t *local = ::_wgetenv(L"LOCALAPPDATA");
+    ASSERT_NE(local, nullptr);
+    const std::wstring programs = std::wstring(local) + L"\\Programs";
+    const bool made = ::CreateDirectoryW(programs.c_str(), nullptr) != 0;
+    const std::vector<std::string> folders = programFilesFolders();
+    if (made) ::RemoveDirectoryW(programs.c_str());
+    EXPECT_TRUE(std::any_of(folders.begin(), folders.end(), [&](const std::string &f) {
+        return ::CompareStringOrdinal(wideText(f).c_str(), -1, programs.c_str(), -1, TRUE) == CSTR_EQUAL;
+    }));
+}
 #endif
 
 // ---------------------------------------------------------------------------

@@ -1,13 +1,15 @@
 // main() of the Qt test executables: one QApplication for the whole run.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise, and gives the process a
 // private runtime folder, so that test processes running side by side never see
-// each other's single-instance marker, and a private data folder, so that the
+// each other's single-instance marker (on Windows, where the marker is no
+// file, a scope of their own), and a private data folder, so that the
 // backups "Programuj" makes stay out of the user's own. The program's font is
 // in use, as the program itself uses it.
 #include "papers/ProgramFont.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,9 @@ int main(int argc, char **argv) {
     if (runtime.isValid()) {
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        // Windows keeps the markers in the session, not in a folder: the
+        // folder's unique name sets this process's apart.
+        qputenv("ZB40_INSTANCE_SCOPE", QFile::encodeName(QFileInfo(runtime.path()).fileName()));
     }
     QTemporaryDir data(QDir::tempPath() + "/zb40-test-data-XXXXXX");
     if (data.isValid()) qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
