@@ -80,6 +80,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_programuj: the port did not open\n");
         return 1;
     }
+    // The window's settings are the module's own (as after "Odczytaj" on
+    // site), so "Programuj" asks nothing and every run writes the same.
+    w.Button34->click();
+    if (w.statusText(0) != QStringLiteral("Ustawienia odczytane")) {
+        std::fprintf(stderr, "bench_programuj: the read before programming failed: %s\n", qPrintable(w.statusText(0)));
+        return 1;
+    }
 
     WriteWatch watch;
     QObject::connect(w.Postep, &QProgressBar::valueChanged, [&](int p) {
