@@ -108,21 +108,32 @@ else
 fi
 sed 's/^/   /' "$work/readonly.log"
 
+# run_twice LOG COMMAND...: a window check under Wine. One read in about six
+# of the window under Wine goes unanswered now and then (README, Windows: still
+# open), so a check that fails runs once more; both tries' output is shown,
+# and the part fails only when both fail.
+run_twice() {
+  local log=$1
+  shift
+  if "$@" >"$log" 2>&1; then
+    passed=$((passed + 1))
+  elif sed 's/^/   /' "$log" && echo "   (first try failed; once more)" && "$@" >"$log.2" 2>&1; then
+    mv "$log.2" "$log"
+    passed=$((passed + 1))
+  else
+    [[ -f $log.2 ]] && mv "$log.2" "$log"
+    failed=$((failed + 1))
+  fi
+  sed 's/^/   /' "$log"
+}
+
 echo "== 6. The window under Wine, reading and programming through a Wine COM port"
-if ZB40_WIN_BUILD_DIR=$build bash "$root/scripts/wine-window-check.sh" "${ZB40_WINE_SHOTS:-/tmp/zb40-wine-window}" >"$work/window-check.log" 2>&1; then
-  passed=$((passed + 1))
-else
-  failed=$((failed + 1))
-fi
-sed 's/^/   /' "$work/window-check.log"
+run_twice "$work/window-check.log" env ZB40_WIN_BUILD_DIR="$build" \
+  bash "$root/scripts/wine-window-check.sh" "${ZB40_WINE_SHOTS:-/tmp/zb40-wine-window}"
 
 echo "== 7. The session's end and the held system menu during Programuj, under Wine"
-if ZB40_WIN_BUILD_DIR=$build bash "$root/scripts/wine-session-end-check.sh" "${ZB40_WINE_SESSION_SHOTS:-/tmp/zb40-wine-session-end}" >"$work/session-check.log" 2>&1; then
-  passed=$((passed + 1))
-else
-  failed=$((failed + 1))
-fi
-sed 's/^/   /' "$work/session-check.log"
+run_twice "$work/session-check.log" env ZB40_WIN_BUILD_DIR="$build" \
+  bash "$root/scripts/wine-session-end-check.sh" "${ZB40_WINE_SESSION_SHOTS:-/tmp/zb40-wine-session-end}"
 WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
 
 echo "(took $(($(date +%s) - started)) s)"
