@@ -8,9 +8,9 @@
 #   2. the same refused question, then WM_ENDSESSION (TRUE) all the same, as
 #      Windows sends it when the user logs off anyway
 #      (tools/winecom/zb40-wine-session-end.exe --anyway): the write stops after
-#      the character under way, the history entry says where ("przerwany Ctrl+C
-#      po pozycji N", N the last position the module received), default.dan is
-#      saved and the program ends;
+#      the character under way, the history entry says where ("przerwany końcem
+#      sesji po znaku nr N", N the last position the module received),
+#      default.dan is saved and the program ends;
 #   3. `zb40ctl.exe program` and `wineboot --end-session`: zb40ctl's hidden
 #      window takes the question as a second Ctrl+C: the write stops after the
 #      character under way, its entry says where, the session ends;
@@ -199,7 +199,7 @@ if start_window anyway && target=$main && read_change_program anyway && until_wr
   sleep 4 # the simulator's own timeout ends its write mode
   n=$(written "$work/anyway/sim.log")
   got=$(outcome "$work/anyway/program")
-  if [[ $got == "przerwany Ctrl+C po pozycji $((n + 5))" ]]; then
+  if [[ $got == "przerwany końcem sesji po znaku nr $((n + 5))" ]]; then
     pass "the write stopped after the character under way: $n characters sent, history: $got"
   else
     fail "history \"$got\", module received $n characters (last position $((n + 5)))"

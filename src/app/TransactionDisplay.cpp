@@ -36,7 +36,7 @@ void TransactionDisplay::allCharactersAcknowledged() {
 
 bool TransactionDisplay::stopRequested() {
     if (!window_.sessionEnded()) return false;
-    window_.runningWrite_.charactersEnded = WriteEnd{WriteEnd::Stopped, window_.runningWrite_.lastAcknowledged};
+    window_.runningWrite_.charactersEnded = WriteEnd{WriteEnd::SessionEnded, window_.runningWrite_.lastAcknowledged};
     return true;
 }
 

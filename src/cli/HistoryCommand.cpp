@@ -37,6 +37,7 @@ QString kindName(WriteEnd::Kind kind) {
     case WriteEnd::LineLost: return QStringLiteral("LineLost");
     case WriteEnd::Stopped: return QStringLiteral("Stopped");
     case WriteEnd::Unverified: return QStringLiteral("Unverified");
+    case WriteEnd::SessionEnded: return QStringLiteral("SessionEnded");
     }
     return QStringLiteral("Unknown");
 }
@@ -130,8 +131,10 @@ QString jsonList(const std::vector<ListedEntry> &rows) {
         o.insert(QStringLiteral("port"), e.port);
         o.insert(QStringLiteral("outcome"), kindName(e.end.kind));
         o.insert(QStringLiteral("position"),
-                 e.end.kind == WriteEnd::CharacterTimedOut || e.end.kind == WriteEnd::Stopped ? QJsonValue(e.end.position)
-                                                                                            : QJsonValue());
+                 e.end.kind == WriteEnd::CharacterTimedOut || e.end.kind == WriteEnd::Stopped ||
+                         e.end.kind == WriteEnd::SessionEnded
+                     ? QJsonValue(e.end.position)
+                     : QJsonValue());
         o.insert(QStringLiteral("outcomeText"), writeEndText(e.end));
         // A restore: the stem of the entry whose state before it wrote back.
         o.insert(QStringLiteral("restores"), e.restoredStem.isEmpty() ? QJsonValue() : QJsonValue(e.restoredStem));
@@ -178,7 +181,8 @@ QString historyHelp() {
                "              albo zamierzone\n"
                "      --json  wpisy jako tablica JSON (outcome: Verified, NoReadyAnswer,\n"
                "              CharacterTimedOut, ReadBackDiffers, LineLost, Stopped,\n"
-               "              Unverified, Unknown; position: numer znaku albo null;\n"
+               "              Unverified, SessionEnded, Unknown; position: numer\n"
+               "              znaku albo null;\n"
                "              path: plik .frame wpisu; problems: problemy wpisu)\n"
                "  -h, --help  ta pomoc\n")
         .arg(shownHistoryText(moduleBackupFolder()));

@@ -16,6 +16,7 @@ ChangeViewHeading changeViewHeading(const WriteEnd &end) {
                 false};
     case WriteEnd::CharacterTimedOut:
     case WriteEnd::Stopped:
+    case WriteEnd::SessionEnded:
     case WriteEnd::LineLost:
         return {kIntended, "Programowanie zostało przerwane: moduł może zawierać tylko część tych zmian.", true};
     case WriteEnd::ReadBackDiffers:

@@ -14,9 +14,10 @@ struct WriteEnd {
         LineLost,          // the serial line failed during the write or its read-back
         Stopped,           // stopped at once by a second Ctrl+C after `position`
         Unverified,        // every character acknowledged; the read-back was stopped (Ctrl+C), nothing checked
+        SessionEnded,      // the window's write, stopped after `position` when the Windows session ended
     };
     Kind kind = Unknown;
-    int position = 0; // CharacterTimedOut, Stopped: the frame position
+    int position = 0; // CharacterTimedOut, Stopped, SessionEnded: the frame position
     bool operator==(const WriteEnd &) const = default;
 };
 

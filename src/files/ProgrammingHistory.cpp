@@ -332,6 +332,8 @@ constexpr OutcomeWords kOutcomeWords[] = {
     {WriteEnd::Stopped, "przerwano klawiszami Ctrl+C po znaku nr %1", "Ctrl+C (znak %1)",
      "przerwany Ctrl+C po pozycji %1"},
     {WriteEnd::Unverified, "sprawdzanie przerwane klawiszami Ctrl+C", "niesprawdzone", "niesprawdzony"},
+    {WriteEnd::SessionEnded, "przerwano przy końcu sesji Windows po znaku nr %1", "kon. sesji (znak %1)",
+     "przerwany końcem sesji po znaku nr %1"},
 };
 
 const OutcomeWords &wordsOf(WriteEnd::Kind kind) {
@@ -359,12 +361,13 @@ std::optional<WriteEnd> writeEndFromRecordText(const QString &text) {
                                 WriteEnd::ReadBackDiffers, WriteEnd::LineLost, WriteEnd::Unverified})
         if (text == writeEndRecordText({kind, 0})) return WriteEnd{kind, 0};
     static const QRegularExpression positioned(QStringLiteral("^(?:przerwany na pozycji|przerwany Ctrl\\+C po "
-                                                              "pozycji) ([1-9]\\d{0,2})$"));
+                                                              "pozycji|przerwany końcem sesji po znaku nr) "
+                                                              "([1-9]\\d{0,2})$"));
     const QRegularExpressionMatch m = positioned.match(text);
     if (!m.hasMatch()) return std::nullopt;
     const int position = m.captured(1).toInt();
     if (position > int(kFrameLength)) return std::nullopt;
-    for (WriteEnd::Kind kind : {WriteEnd::CharacterTimedOut, WriteEnd::Stopped})
+    for (WriteEnd::Kind kind : {WriteEnd::CharacterTimedOut, WriteEnd::Stopped, WriteEnd::SessionEnded})
         if (text == writeEndRecordText({kind, position})) return WriteEnd{kind, position};
     return std::nullopt;
 }

@@ -701,7 +701,7 @@ TEST_F(HistoryWindowTest, TheSessionsEndStopsTheWriteAfterTheCharacterUnderWayAn
     EXPECT_FALSE(w->moduleCommandRunning());
     const auto all = entries();
     ASSERT_EQ(all.size(), 1u);
-    ASSERT_EQ(all.front().end.kind, WriteEnd::Stopped);
+    ASSERT_EQ(all.front().end.kind, WriteEnd::SessionEnded);
     // Stopped after the character under way when the session ended: the
     // next one at most, far from the last.
     EXPECT_GE(all.front().end.position, endedAt);

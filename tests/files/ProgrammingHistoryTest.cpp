@@ -114,6 +114,8 @@ TEST(ProgrammingHistoryTest, EveryOutcomeIsReadFromItsTextAndNothingElseIs) {
         {"niesprawdzony\n", WriteEnd{WriteEnd::Unverified, 0}},
         {"przerwany Ctrl+C po pozycji 261\n", WriteEnd{WriteEnd::Stopped, 261}},
         {"przerwany Ctrl+C po pozycji 1\n", WriteEnd{WriteEnd::Stopped, 1}},
+        {"przerwany końcem sesji po znaku nr 77\n", WriteEnd{WriteEnd::SessionEnded, 77}},
+        {"przerwany końcem sesji po znaku nr 0\n", std::nullopt},
         // What the list shows is not what the file holds.
         {"nic nie wysłano\n", std::nullopt},
         {"przerwany na poz. 100\n", std::nullopt},
@@ -163,6 +165,8 @@ TEST(ProgrammingHistoryTest, TheOutcomesInTheInstallersWords) {
         {{WriteEnd::Stopped, 7}, "przerwano klawiszami Ctrl+C po znaku nr 7", "Ctrl+C (znak 7)",
          "przerwany Ctrl+C po pozycji 7", true},
         {{WriteEnd::Unverified, 0}, "sprawdzanie przerwane klawiszami Ctrl+C", "niesprawdzone", "niesprawdzony", true},
+        {{WriteEnd::SessionEnded, 77}, "przerwano przy końcu sesji Windows po znaku nr 77", "kon. sesji (znak 77)",
+         "przerwany końcem sesji po znaku nr 77", true},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(writeEndText(c.end), QString::fromUtf8(c.text));

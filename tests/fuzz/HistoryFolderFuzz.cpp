@@ -72,11 +72,12 @@ std::string entryName(Input &in) {
 
 std::string content(Input &in) {
     static const char *outcomes[] = {"zweryfikowany\n", "brak „O”\n", "przerwany na pozycji 101\n", "niesprawdzony\n",
-                                     "przerwany Ctrl+C po pozycji 261\n", "odczyt po zapisie różny\n"};
+                                     "przerwany Ctrl+C po pozycji 261\n", "odczyt po zapisie różny\n",
+                                     "przerwany końcem sesji po znaku nr 77\n"};
     switch (in.byte() % 5) {
     case 0: return frame(in);
     case 1: return frame(in).substr(0, in.byte());
-    case 2: return outcomes[in.byte() % 6];
+    case 2: return outcomes[in.byte() % (sizeof outcomes / sizeof *outcomes)];
     case 3: return std::string(404, '\0');
     default: return in.bytes(in.byte());
     }
