@@ -401,8 +401,7 @@ void HistoryDialog::PrzywrocClick() {
     const bool written = result.kind == TForm1::RestoreResult::Written;
     int bar = PostepPrzywracania->minimum();
     if (written && end.kind == WriteEnd::Verified) bar = PostepPrzywracania->maximum();
-    if (written && (end.kind == WriteEnd::CharacterTimedOut || end.kind == WriteEnd::Stopped ||
-                    end.kind == WriteEnd::SessionEnded))
+    if (written && namesPosition(end.kind))
         bar = std::clamp(end.position, PostepPrzywracania->minimum(), PostepPrzywracania->maximum());
     PostepPrzywracania->setValue(bar);
     Przywracanie->setText(outcome);

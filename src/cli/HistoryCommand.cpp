@@ -131,10 +131,7 @@ QString jsonList(const std::vector<ListedEntry> &rows) {
         o.insert(QStringLiteral("port"), e.port);
         o.insert(QStringLiteral("outcome"), kindName(e.end.kind));
         o.insert(QStringLiteral("position"),
-                 e.end.kind == WriteEnd::CharacterTimedOut || e.end.kind == WriteEnd::Stopped ||
-                         e.end.kind == WriteEnd::SessionEnded
-                     ? QJsonValue(e.end.position)
-                     : QJsonValue());
+                 namesPosition(e.end.kind) ? QJsonValue(e.end.position) : QJsonValue());
         o.insert(QStringLiteral("outcomeText"), writeEndText(e.end));
         // A restore: the stem of the entry whose state before it wrote back.
         o.insert(QStringLiteral("restores"), e.restoredStem.isEmpty() ? QJsonValue() : QJsonValue(e.restoredStem));

@@ -21,4 +21,9 @@ struct WriteEnd {
     bool operator==(const WriteEnd &) const = default;
 };
 
+// Whether an outcome of this kind names the frame position where the write stopped.
+inline bool namesPosition(WriteEnd::Kind kind) {
+    return kind == WriteEnd::CharacterTimedOut || kind == WriteEnd::Stopped || kind == WriteEnd::SessionEnded;
+}
+
 } // namespace zb40
