@@ -217,5 +217,5 @@ require_files wine-session-end-check "$sim" "$ctl" "$windows/src/app/zb40-progra
 require_display_tools wine-session-end-check
 mkdir -p "$shots"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap remove_work EXIT
 checks_in_private_display 1280x900x24 "$0" "$work" "$shots"

@@ -164,7 +164,7 @@ require_files wine-window-check "$sim" "$ctl" "$windows/src/app/zb40-programator
 require_display_tools wine-window-check
 mkdir -p "$shots"
 work=$(mktemp -d)
-trap 'stop_simulators; rm -rf "$work"' EXIT
+trap 'stop_simulators; remove_work' EXIT
 
 # The Linux reference: the same change made with the Linux zb40ctl.
 start_simulator "$work/linux" --save "$work/linux/held.frame"

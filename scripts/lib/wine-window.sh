@@ -5,6 +5,9 @@
 # server, the module simulator on a pseudo-terminal linked as COM1, waiting for
 # windows, lines and processes, clicks with xdotool, cleaning up.
 #
+# With ZB40_WINE_KEEP set, a script keeps its work folder (remove_work) and the
+# simulators' logs with times (start_sim), for tracing a failure.
+#
 # Sourced, not run: `source "$root/scripts/lib/wine-window.sh"`. The functions
 # set and read plain global variables, named in each one's comment; work
 # (the script's work folder) and shots (its screenshots' folder) are the
@@ -173,12 +176,17 @@ start_simulator() {
 
 # start_sim NAME OPTION…: a simulator in $work/NAME (start_simulator, logging to
 # $work/NAME/sim.log and keeping its frame in $work/NAME/held.frame), behind
-# the prefix's COM1.
+# the prefix's COM1. With ZB40_WINE_KEEP set, the log's lines are also kept
+# with the time each appeared, in $work/NAME/sim.stamped.
 start_sim() {
   local name=$1
   shift
   start_simulator "$work/$name" --log "$work/$name/sim.log" --save "$work/$name/held.frame" "$@"
   ln -sfn "$sim_tty" "$com1"
+  if [[ -n ${ZB40_WINE_KEEP:-} ]]; then
+    stamp_lines "$work/$name/sim.log" "$work/$name/sim.stamped"
+    sims+=("$stamp_pid")
+  fi
 }
 
 # stop_simulators: ends every simulator start_simulator started, and removes
@@ -188,6 +196,16 @@ stop_simulators() {
   for p in "${sims[@]}"; do kill "$p" 2>/dev/null; done
   rm -f "$com1"
   return 0
+}
+
+# remove_work: removes the work folder $work, or with ZB40_WINE_KEEP set keeps
+# it (the simulators' logs, the programs' output) and says where it is.
+remove_work() {
+  if [[ -n ${ZB40_WINE_KEEP:-} ]]; then
+    echo "(work folder kept: $work)" >&2
+  else
+    rm -rf "$work"
+  fi
 }
 
 # linux_change DIR PORT-DIR: the Linux reference for the window's change: the

@@ -162,6 +162,26 @@ TEST_F(WindowTest, WindowIsFixedAtItsClientSizeAndNothingIsClipped) {
     }
 }
 
+TEST_F(WindowTest, NoLabelReachesAControlBesideIt) {
+    showActive();
+    // A label is at least as wide as its text (the layout test above); no
+    // control of the same group may lie under it (a system's wider text
+    // metrics would push the caption into the control beside it).
+    int labels = 0;
+    for (QLabel *l : w->centralWidget()->findChildren<QLabel *>()) {
+        if (!l->isVisibleTo(w.get()) || l->text().isEmpty()) continue;
+        ++labels;
+        for (QObject *o : l->parentWidget()->children()) {
+            auto *c = qobject_cast<QWidget *>(o);
+            if (!c || qobject_cast<QLabel *>(c) || !c->isVisibleTo(w.get())) continue;
+            EXPECT_FALSE(l->geometry().intersects(c->geometry()))
+                << l->text().toStdString() << " reaches " << c->objectName().toStdString() << " (the label ends at x "
+                << l->geometry().right() << ", the control starts at " << c->x() << ")";
+        }
+    }
+    EXPECT_GT(labels, 40);
+}
+
 TEST_F(WindowTest, HintsAreExactAndControlsWithoutOneShowTheirPanelsHint) {
     const QString mainPhoneRow = QString::fromUtf8(
         "Wybór zdarzeń sygnalizowanych na numer \"głównego telefonu odbiorczego SMS\"\n"
