@@ -27,18 +27,18 @@ one() {
   if [[ $1 == wine ]]; then
     ln -sfn "$sim_tty" "$com1"
     cp "$windows/src/app/zb40-programator.exe" "$dir/program/"
-    (cd "$dir/program" && "$run" "$dir/program/zb40-programator.exe" >/dev/null 2>&1) &
+    (cd "$dir/program" && "$run" "$dir/program/zb40-programator.exe" >"$dir/app.log" 2>&1) &
   else
     cp "$linux/src/app/zb40-programator" "$dir/program/"
     (cd "$dir/program" && ZB40_PORT_DIR=$dir XDG_RUNTIME_DIR=$dir/runtime XDG_DATA_HOME=$dir/data \
-      XDG_CONFIG_HOME=$dir/config exec "$dir/program/zb40-programator" >/dev/null 2>&1) &
+      XDG_CONFIG_HOME=$dir/config exec "$dir/program/zb40-programator" >"$dir/app.log" 2>&1) &
   fi
   app=$!
   local main
   main=$(window '^KALDOR' 120)
   sleep 3
-  open_and_read "$main" "$dir/sim.log"
-  sleep 3
+  open_and_read '^KALDOR' "$dir/sim.log"
+  sleep 1
   change_limit_sms "$main"
   local clicked
   clicked=$(now)

@@ -21,18 +21,19 @@ drive() {
   trap 'stop_wine; stop_simulators' EXIT
   stop_wine
   [[ $read == yes ]] && start_sim module
-  (cd "$work/program" && "$run" "$work/program/zb40-programator.exe" >/dev/null 2>&1) &
-  id=$(window '^KALDOR' 120)
-  [[ -n $id ]] || { echo "windows-screenshot: the window did not show" >&2; exit 1; }
+  (cd "$work/program" && "$run" "$work/program/zb40-programator.exe" >"$work/app.log" 2>&1) &
+  main=$(window '^KALDOR' 120)
+  [[ -n $main ]] || { echo "windows-screenshot: the window did not show" >&2; exit 1; }
   sleep 4 # let it paint
   if [[ $read == yes ]]; then
-    open_and_read "$id" "$work/module/sim.log" || { echo "windows-screenshot: the module was not asked" >&2; exit 1; }
-    sleep 3 # the answer's wait, then the window shows it
+    open_and_read '^KALDOR' "$work/module/sim.log" || { echo "windows-screenshot: the module was not asked" >&2; exit 1; }
+    sleep 1 # the window shows what it read
     # The pointer away from the buttons, so that none is drawn as hovered.
-    xdotool mousemove --window "$id" 5 5
+    xdotool mousemove --window "$main" 5 5
     sleep 1
   fi
-  import -window "$id" "$out"
+  current_window '^KALDOR'
+  import -window "$main" "$out"
 }
 
 when_in_display "$@"

@@ -34,8 +34,9 @@ written() { sed -n '/^event write request/,$p' "$1" | grep -c '^rx ' || true; }
 outcome() { local f; f=$(ls "$1"/kopie/*.wynik 2>/dev/null | sort | tail -n1); [[ -n $f ]] && tr -d '\r\n' <"$f"; }
 
 # start_window CASE [DESKTOP]: a copy of the window in $work/CASE/program, its
-# window id in $main and its process in $app; in Wine's virtual desktop named
-# DESKTOP when given ($main is then the desktop's window).
+# window id in $main, its name's pattern in $title and its process in $app; in
+# Wine's virtual desktop named DESKTOP when given ($main is then the desktop's
+# window).
 start_window() {
   mkdir -p "$work/$1/program"
   cp "$windows/src/app/zb40-programator.exe" "$work/$1/program/"
@@ -45,11 +46,13 @@ start_window() {
     (cd "$work/$1/program" && "$run" explorer "/desktop=$2,1024x720" "$(winpath "$windows/tools/winecom/zb40-wine-start.exe")" "$exe" \
       >"$work/$1/app.log" 2>&1) &
     app=$!
-    main=$(window "^$2 - Wine desktop" 60)
+    title="^$2 - Wine desktop"
+    main=$(window "$title" 60)
   else
     (cd "$work/$1/program" && "$run" "$work/$1/program/zb40-programator.exe" >"$work/$1/app.log" 2>&1) &
     app=$!
-    main=$(window '^KALDOR' 120)
+    title='^KALDOR'
+    main=$(window "$title" 120)
   fi
   [[ -n $main ]]
 }
@@ -57,11 +60,29 @@ start_window() {
 # $main (its client area at $dx,$dy); true once the write has begun.
 read_change_program() {
   sleep 3
-  open_and_read "$main" "$work/$1/sim.log" "$dx" "$dy" || return 1
-  sleep 3
+  open_and_read "$title" "$work/$1/sim.log" "$dx" "$dy" || return 1
+  sleep 1
   change_limit_sms "$main" "$dx" "$dy"
   click_programuj "$main" "$dx" "$dy"
   wait_line "$work/$1/sim.log" '^event write request' 1 30
+}
+# client_area: sets dx dy to where the program's window shows inside the
+# virtual desktop's window $main: 2 px before the first pixel of the "Pliki"
+# group's red (its frame starts 2 px into the client area), once it is drawn
+# (up to 30 s); false when it never was.
+client_area() {
+  local end=$((SECONDS + 30)) picture=$work/menu/desktop.png red
+  while ((SECONDS < end)); do
+    import -window "$main" "$picture" 2>/dev/null
+    red=$(convert "$picture" -fill black +opaque '#ff0000' -format '%[fx:maxima.r > 0]' info: 2>/dev/null)
+    if [[ $red == 1 ]]; then
+      read -r dx dy < <(convert "$picture" -fill black +opaque '#ff0000' -trim -format '%X %Y\n' info: | tr -d '+')
+      dx=$((dx - 2)) dy=$((dy - 2))
+      return 0
+    fi
+    sleep 1
+  done
+  return 1
 }
 # until_written CASE N: until the module has received N characters of the write.
 until_written() {
@@ -73,12 +94,13 @@ until_written() {
   return 1
 }
 # ends_verified CASE SHOT VERIFIED OTHER UNFINISHED: once the module of CASE
-# has the write and its read-back, the window's history entry: VERIFIED when
+# has the write and its read-back and the window has ended the command, its
+# history entry: VERIFIED when
 # it says "zweryfikowany", OTHER when not (printf formats of the entry's
 # text); UNFINISHED when the write did not complete.
 ends_verified() {
   if wait_line "$work/$1/sim.log" '^event write complete' 1 60 && wait_line "$work/$1/sim.log" '^event read request' 3 20; then
-    sleep 4
+    window_idle 30 "$dx" "$dy" || true
     shot "$2"
     local got
     got=$(outcome "$work/$1/program")
@@ -177,11 +199,7 @@ drive() {
   if start_window menu zb40; then
     sleep 4
     shot 4-desktop
-    # The window's client area inside the desktop: where its top-left pixel of
-    # the "Pliki" group's red shows (the first red pixel of the picture).
-    import -window "$main" "$work/menu/desktop.png" 2>/dev/null
-    read -r dx dy < <(convert "$work/menu/desktop.png" -fill black +opaque '#ff0000' -trim -format '%X %Y\n' info: 2>/dev/null | tr -d '+') || true
-    dx=$((${dx:-0} - 2)) dy=$((${dy:-0} - 2)) # the group's frame starts 2 px into the client area
+    client_area || dx=0 dy=0
     if read_change_program menu && until_written menu 40; then
       xdotool key alt+space
       sleep 0.5

@@ -46,8 +46,8 @@ drive() {
   fi
   sleep 3
   shot 1-started
-  open_and_read "$main" "$work/first/sim.log" || fail "Odczytaj: the module was not asked"
-  sleep 3 # the answer's wait, then the window shows it
+  open_and_read '^KALDOR' "$work/first/sim.log" || fail "Odczytaj: the module was not asked"
+  sleep 1 # the window shows what it read
   shot 2-read
   change_limit_sms "$main"
   shot 3-changed
@@ -95,6 +95,7 @@ drive() {
   if [[ -n $main ]]; then
     sleep 3
     shot 9-next-start
+    current_window '^KALDOR'
     click "$main" "${OTWORZ[@]}"
     sleep 2
     click_programuj "$main"
@@ -123,11 +124,11 @@ launch() {
 # $work/SIM has completed the write and been asked READS times in all, its
 # frame compared with the Linux build's (the SAME or DIFFERS line); UNFINISHED,
 # with the module's counts, when the write did not complete. SHOT is taken
-# after the read-back's wait.
+# once the window has ended the command (window_idle).
 programmed() {
   local log=$work/$1/sim.log
   if wait_line "$log" '^event write complete' 1 60 && wait_line "$log" '^event read request' "$2" 20; then
-    sleep 3 # the read-back's wait
+    window_idle 30 || true
     shot "$6"
     if cmp -s "$work/$1/held.frame" "$work/reference.frame"; then pass "$3"; else fail "$4"; fi
   else

@@ -8,10 +8,11 @@
 # With ZB40_WINE_KEEP set, a script keeps its work folder (remove_work) and the
 # simulators' logs with times (start_sim), for tracing a failure.
 #
-# Sourced, not run: `source "$root/scripts/lib/wine-window.sh"`. The functions
-# set and read plain global variables, named in each one's comment; work
-# (the script's work folder) and shots (its screenshots' folder) are the
-# sourcing script's.
+# Sourced, not run: `source "$root/scripts/lib/wine-window.sh"`. The
+# clean-up functions never fail (a script's EXIT trap runs them under
+# `set -e`). The functions set and read plain global variables, named in each
+# one's comment; work (the script's work folder) and shots (its screenshots'
+# folder) are the sourcing script's.
 # shellcheck shell=bash disable=SC2154
 
 # The window's controls, relative to its client area (fixed geometry).
@@ -97,9 +98,8 @@ winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 # its server to go. A Wine session started without the current display cannot
 # open windows on it, so each script calls it before its first start.
 stop_wine() {
-  WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null
-  WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null
-  return 0
+  WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+  WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
 }
 
 # close_window_program: closes every running window program of the prefix the
@@ -193,9 +193,8 @@ start_sim() {
 # the COM1 link.
 stop_simulators() {
   local p
-  for p in "${sims[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${sims[@]}"; do kill "$p" 2>/dev/null || true; done
   rm -f "$com1"
-  return 0
 }
 
 # remove_work: removes the work folder $work, or with ZB40_WINE_KEEP set keeps
@@ -220,18 +219,47 @@ linux_change() {
   ) >>"$1/log" 2>&1
 }
 
-# open_and_read WINDOW SIM-LOG [DX DY]: "Otwórz", then "Odczytaj" on the
-# window (its client area at DX,DY inside WINDOW, 0,0 unless given); made
-# again, up to three times, while the module's log SIM-LOG shows no answer
-# within 10 s (a click lost while the window still settles). True once the
-# module answered.
+# window_idle SECONDS [DX DY]: true once the window $main (its client area at
+# DX,DY) runs no module command: while one runs, the window's settings are
+# disabled and the "Limit SMS:" list shows its number in grey; idle, in black.
+# Looks at a picture of the window every 0.3 s, for up to SECONDS.
+window_idle() {
+  local end=$((SECONDS + $1)) darkest
+  while ((SECONDS < end)); do
+    darkest=$(import -window "$main" png:- 2>/dev/null |
+      convert - -crop "22x14+$((577 + ${2:-0}))+$((133 + ${3:-0}))" +repage -colorspace gray -format '%[fx:minima < 0.2]' info: 2>/dev/null)
+    [[ $darkest == 1 ]] && return 0
+    sleep 0.3
+  done
+  return 1
+}
+
+# current_window NAME-REGEX: keeps $main when that window is still there, or
+# sets it to the visible window of that name (waiting up to 10 s). Wine may
+# replace a new top-level window's X window while the program sets it up: an
+# id found before that is gone, and clicks sent to it (BadWindow) are lost.
+current_window() {
+  xdotool getwindowname "$main" >/dev/null 2>&1 || main=$(window "$1" 10)
+}
+
+# open_and_read NAME-REGEX SIM-LOG [DX DY]: "Otwórz", then "Odczytaj" on the
+# window $main (current_window NAME-REGEX; its client area at DX,DY, 0,0
+# unless given); made again, up to three times, while the module's log SIM-LOG
+# shows no answer within 10 s (a click lost while the window still settles).
+# Once the module answered, waits (up to 60 s) until the window has ended the
+# read (window_idle): its settings take clicks again. True once the module
+# answered.
 open_and_read() {
-  local main=$1 log=$2 dx=${3:-0} dy=${4:-0}
+  local title=$1 log=$2 dx=${3:-0} dy=${4:-0}
   for _ in 1 2 3; do
+    current_window "$title"
     click "$main" $((OTWORZ[0] + dx)) $((OTWORZ[1] + dy))
     sleep 2
     click "$main" $((ODCZYTAJ[0] + dx)) $((ODCZYTAJ[1] + dy))
-    wait_line "$log" '^tx ' 1 10 && return 0
+    if wait_line "$log" '^tx ' 1 10; then
+      window_idle 60 "$dx" "$dy" || true
+      return 0
+    fi
   done
   return 1
 }
