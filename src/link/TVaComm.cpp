@@ -221,8 +221,6 @@ void TVaComm::onPortError(QSerialPort::SerialPortError error) {
     const int reported = platform::lastSystemError();
     if (error == QSerialPort::NoError) return;
     lastErrno_ = reported;
-    qCDebug(linkLog, "%s: port error %d (system %d, %s)%s", qUtf8Printable(port_.portName()), int(error), reported,
-            qUtf8Printable(port_.errorString()), open_ && !opening_ ? "" : " while not in use");
     if (!open_ || opening_) return;
     if (!portErrorAsksTheDevice(error)) return;
     // Any other error on an open port may be the device going (a pulled USB
