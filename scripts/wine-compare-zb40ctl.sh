@@ -13,41 +13,22 @@
 # zb40ctl.exe and its wine-run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-linux=${ZB40_BUILD_DIR:-$root/build}
-windows=${ZB40_WIN_BUILD_DIR:-$root/build-win}
-sim=$linux/tools/zb40sim/zb40sim
-ctl=$linux/src/cli/zb40ctl
-ctl_exe=$windows/src/cli/zb40ctl.exe
-run=$windows/wine-run
-for f in "$sim" "$ctl" "$ctl_exe" "$run"; do
-  [[ -x $f || -f $f ]] || { echo "wine-compare-zb40ctl: $f is missing (build it first)" >&2; exit 1; }
-done
-# COM1 of the build's Wine prefix is the link wine-com/COM1 (build-windows.sh);
-# Wine remakes the prefix's own dosdevices/com1 at every start.
-com1=$windows/wine-com/COM1
+source "$root/scripts/lib/wine-window.sh"
+default_builds
+require_files wine-compare-zb40ctl "$sim" "$ctl" "$windows/src/cli/zb40ctl.exe" "$run"
 
 work=$(mktemp -d)
-pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  stop_simulators
   wait 2>/dev/null || true
-  rm -f "$com1"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# start_sim NAME: a simulator in $work/NAME; sets slave to its pseudo-terminal.
+# start_sim NAME: a simulator in $work/NAME; sets sim_tty to its pseudo-terminal.
 start_sim() {
-  local dir=$work/$1
-  mkdir -p "$dir"
-  "$sim" --dir "$dir" --port 1 --log "$dir/sim.log" --save "$dir/held.frame" >"$dir/ready" 2>"$dir/err" &
-  pids+=($!)
-  for _ in $(seq 100); do
-    grep -q '^READY' "$dir/ready" 2>/dev/null && break
-    sleep 0.1
-  done
-  slave=$(awk '/^READY/ { print $3 }' "$dir/ready")
-  [[ -n $slave ]] || { echo "wine-compare-zb40ctl: the simulator did not start: $(cat "$dir/err")" >&2; exit 1; }
+  start_simulator "$work/$1" --log "$work/$1/sim.log" --save "$work/$1/held.frame"
+  [[ -n $sim_tty ]] || { echo "wine-compare-zb40ctl: the simulator did not start: $(cat "$work/$1/err")" >&2; exit 1; }
 }
 
 passed=0
@@ -62,6 +43,23 @@ same() { # WHAT FILE1 FILE2
   fi
 }
 received() { sed -n 's/^rx //p' "$1"; }
+# wine_ctl COMMAND SECONDS ARGUMENT…: zb40ctl.exe COMMAND ARGUMENT… in the work
+# folder, at most SECONDS, its output in $work/wine-COMMAND.out; prints its
+# time, or its failure with the output. True when it succeeded.
+wine_ctl() {
+  local command=$1 limit=$2 started status=0 ms
+  shift 2
+  started=$(date +%s%N)
+  (cd "$work" && timeout "$limit" "$run" "$ctl_exe" "$command" "$@" >"$work/wine-$command.out" 2>&1) || status=$?
+  ms=$((($(date +%s%N) - started) / 1000000))
+  if ((status != 0)); then
+    echo "FAILED: zb40ctl.exe $command ended with $status:"
+    sed 's/^/    /' "$work/wine-$command.out"
+    failed=$((failed + 1))
+    return 1
+  fi
+  echo "   zb40ctl.exe $command: ${ms} ms"
+}
 
 export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
 
@@ -76,32 +74,12 @@ ZB40_PORT_DIR=$work/linux "$ctl" program -p 1 "$work/changed.dan" >"$work/linux-
 # Wine: the same through COM1, from a copy of zb40ctl.exe in the work folder
 # (the copy keeps its programming history beside itself).
 mkdir -p "$work/ctl"
-cp "$ctl_exe" "$work/ctl/"
+cp "$windows/src/cli/zb40ctl.exe" "$work/ctl/"
 ctl_exe=$work/ctl/zb40ctl.exe
 start_sim wine
-ln -sfn "$slave" "$com1"
-started=$(date +%s%N)
-status=0
-(cd "$work" && timeout 120 "$run" "$ctl_exe" read -p 1 -o 'wine.dan' >"$work/wine-read.out" 2>&1) || status=$?
-read_ms=$((($(date +%s%N) - started) / 1000000))
-if ((status != 0)); then
-  echo "FAILED: zb40ctl.exe read ended with $status:"
-  sed 's/^/    /' "$work/wine-read.out"
-  failed=$((failed + 1))
-else
-  echo "   zb40ctl.exe read: ${read_ms} ms"
-  same "read -p 1: the settings file" "$work/linux.dan" "$work/wine.dan"
-fi
-started=$(date +%s%N)
-status=0
-(cd "$work" && timeout 180 "$run" "$ctl_exe" program -p 1 'changed.dan' >"$work/wine-program.out" 2>&1) || status=$?
-program_ms=$((($(date +%s%N) - started) / 1000000))
-if ((status != 0)); then
-  echo "FAILED: zb40ctl.exe program ended with $status:"
-  sed 's/^/    /' "$work/wine-program.out"
-  failed=$((failed + 1))
-else
-  echo "   zb40ctl.exe program: ${program_ms} ms"
+ln -sfn "$sim_tty" "$com1"
+wine_ctl read 120 -p 1 -o 'wine.dan' && same "read -p 1: the settings file" "$work/linux.dan" "$work/wine.dan"
+if wine_ctl program 180 -p 1 'changed.dan'; then
   same "program -p 1: the frame the module holds" "$work/linux/held.frame" "$work/wine/held.frame"
   received "$work/linux/sim.log" >"$work/linux.rx"
   received "$work/wine/sim.log" >"$work/wine.rx"

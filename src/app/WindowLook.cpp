@@ -53,7 +53,16 @@ QLabel *label(QWidget *parent, const QString &text, int x, int y, QWidget *buddy
     auto *l = new QLabel(text, parent);
     l->adjustSize();
     l->setGeometry(x, y, width > 0 ? width : l->width(), kRowHeight);
-    if (buddy) l->setBuddy(buddy);
+    if (!buddy) return l;
+    l->setBuddy(buddy);
+    // A caption never runs under the control beside it: where a system's text
+    // metrics make it wider than the room the layout gives it (Windows' are
+    // wider than Linux'), that control starts just after it instead.
+    const QRect caption = l->geometry();
+    const QRect control = buddy->geometry();
+    const bool besideIt = buddy->parentWidget() == parent && control.x() > caption.x() && control.top() <= caption.bottom() &&
+                          control.bottom() >= caption.top();
+    if (besideIt && caption.right() >= control.x()) buddy->move(caption.right() + 1, control.y());
     return l;
 }
 

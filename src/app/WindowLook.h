@@ -46,6 +46,8 @@ void setTextColour(QWidget *w, const QColor &text);
 QGroupBox *group(QWidget *parent, const QString &title, const QColor &background, const QColor &text,
                  const QRect &geometry);
 // A label at (x, y) with the row height; `buddy` is the control it names.
+// A buddy on the label's row to its right, already in place, is moved right
+// to start just after the label where the label's text would reach it.
 QLabel *label(QWidget *parent, const QString &text, int x, int y, QWidget *buddy = nullptr, int width = -1);
 // A push button named `name` that never acts as the window's default button.
 QPushButton *button(QWidget *parent, const QString &caption, const char *name, const QRect &geometry);

@@ -6,6 +6,7 @@
 
 #include "app/AppTitles.h"
 #include "app/HintTiming.h"
+#include "app/WindowLook.h"
 #include "app/fields/ChoiceButton.h"
 #include "app/fields/FlagBox.h"
 #include "app/fields/ListChoice.h"
@@ -159,6 +160,59 @@ TEST_F(WindowTest, WindowIsFixedAtItsClientSizeAndNothingIsClipped) {
             const int needed = edit->fontMetrics().horizontalAdvance(edit->displayText()) + 8;
             EXPECT_GE(c->width(), needed) << n;
         }
+    }
+}
+
+TEST_F(WindowTest, NoLabelReachesAControlBesideIt) {
+    showActive();
+    // A label is at least as wide as its text (the layout test above); no
+    // control of the same group may lie under it (a system's wider text
+    // metrics would push the caption into the control beside it).
+    int labels = 0;
+    for (QLabel *l : w->centralWidget()->findChildren<QLabel *>()) {
+        if (!l->isVisibleTo(w.get()) || l->text().isEmpty()) continue;
+        ++labels;
+        for (QObject *o : l->parentWidget()->children()) {
+            auto *c = qobject_cast<QWidget *>(o);
+            if (!c || qobject_cast<QLabel *>(c) || !c->isVisibleTo(w.get())) continue;
+            EXPECT_FALSE(l->geometry().intersects(c->geometry()))
+                << l->text().toStdString() << " reaches " << c->objectName().toStdString() << " (the label ends at x "
+                << l->geometry().right() << ", the control starts at " << c->x() << ")";
+        }
+    }
+    EXPECT_GT(labels, 40);
+}
+
+TEST_F(WindowTest, AControlThatItsCaptionWouldReachStartsJustAfterTheCaption) {
+    // The caption at x 6 on row 10; where the control starts, and where it
+    // should start afterwards (-1: just after the caption).
+    struct Case {
+        const char *caption;
+        QRect control;
+        bool sameParent;
+        int expectedX;
+    };
+    const Case cases[] = {
+        {"Kod testu okresowego:", {40, 10, 30, 20}, true, -1},  // reached: moved
+        {"Kod testu okresowego:", {40, 12, 30, 20}, true, -1},  // reached, a little lower on the row
+        {"Pk1", {120, 10, 30, 20}, true, 120},                  // room enough: stays
+        {"Kod testu okresowego:", {40, 31, 30, 20}, true, 40},  // the next row: stays
+        {"Kod testu okresowego:", {2, 10, 30, 20}, true, 2},    // left of the caption: stays
+        {"Kod testu okresowego:", {40, 10, 30, 20}, false, 40}, // in another group: stays
+    };
+    for (const Case &c : cases) {
+        QWidget parent;
+        parent.resize(400, 100);
+        QWidget other(&parent);
+        other.setGeometry(0, 0, 400, 100);
+        auto *control = new QLineEdit(c.sameParent ? &parent : &other);
+        control->setGeometry(c.control);
+        QLabel *caption = look::label(&parent, QString::fromUtf8(c.caption), 6, 10, control);
+        if (c.expectedX < 0) ASSERT_GT(6 + caption->width(), c.control.x()) << c.caption; // it does reach it
+        const int expected = c.expectedX >= 0 ? c.expectedX : 6 + caption->width();
+        EXPECT_EQ(control->geometry(), QRect(expected, c.control.y(), c.control.width(), c.control.height()))
+            << c.caption << " at " << c.control.x() << "," << c.control.y();
+        EXPECT_EQ(caption->buddy(), control);
     }
 }
 
