@@ -95,6 +95,7 @@ windows_path() { # /a/b -> Z:\a\b
   printf 'Z:%s' "$p"
 }
 mkdir -p "$build"
+linux_simulator=${ZB40_BUILD_DIR:-$root/build}/tools/zb40sim/zb40sim
 prefix=$build/wine-prefix
 runner=$build/wine-run
 cat >"$runner" <<EOF
@@ -108,6 +109,13 @@ export WINEPATH='$(windows_path "$qt/bin")'
 export WINEDEBUG="\${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="\${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 starter='$build/tools/winecom/zb40-wine-start.exe'
+# The tests start this build's programs through the starter too; their module
+# simulator is the Linux build's (ZB40_SIMULATOR; by default that of
+# ZB40_BUILD_DIR or build/ beside the sources), its pseudo-terminal linked into
+# the folder that COM1…COM8 of the prefix are.
+export ZB40_WINE_START='$(windows_path "$build/tools/winecom/zb40-wine-start.exe")'
+export ZB40_WINE_COM_DIR='$build/wine-com'
+export ZB40_SIMULATOR="\${ZB40_SIMULATOR:-$linux_simulator}"
 case "\$1" in
   /*.exe)
     if [ -f "\$starter" ]; then

@@ -45,11 +45,56 @@ fi
 
 echo "== 2. The tests under Wine"
 prefix=$(sed -n "s/^export WINEPREFIX='\(.*\)'$/\1/p" "$build/wine-run")
-# (The stand-ins are run by platform_tests itself, or only read.)
-# Cases that fail under Wine for a reason of Wine's or of the test's, left out
-# and listed below with the reason.
+# (The stand-ins are run by platform_tests itself, or only read; the port
+# holder by the tests that need another program on a port.) The tests that
+# need a module start the Linux build's simulator (wine-run names it), whose
+# pseudo-terminal is a Wine COM port.
+# Cases that cannot run under Wine, for a reason of Wine's or because they
+# check what only Linux has, are left out and listed with the reason.
 declare -A left_out=()
-mapfile -t programs < <(find "$build/tests" -name '*.exe' ! -name '*_stand_in.exe' | sort)
+reasons=()
+# leave_out PROGRAM PATTERNS REASON (PATTERNS: gtest's, joined by ":")
+leave_out() {
+  left_out[$1]=${left_out[$1]:+${left_out[$1]}:}$2
+  reasons+=("$1: $2"$'\n'"       $3")
+}
+leave_out link_tests 'DeviceProbeTest.*:PortNames.*' \
+  'the Linux probe and names of devices (/dev/null, init, /dev/ttyS<n>); the Windows side is in platform_line_tests'
+leave_out link_tests 'PortMapLines.EachLineIsReadOrNamedForWhatIsWrong:PortMapLines.AMapSkipsWhatItCannotUseAndSaysWhy:PortMapLines.AControlCharacterInTheDeviceRefusesTheLine:PortMapLines.AMessageQuotesAtMostFortyCharactersOfTheFile' \
+  "the map's Linux lines (N=/dev/...), read by the rules of the system the test runs on"
+leave_out link_tests 'PortMapFileTest.*' \
+  "the map's file in the Linux settings folder (XDG_CONFIG_HOME), which Windows does not read"
+leave_out link_tests 'TVaCommTest.MissingDeviceIsAnInvalidPortNumber' \
+  'Wine opens a COM port whose link leads nowhere, then fails as "Can'"'"'t open device"'
+leave_out link_tests 'TVaCommTest.DeviceThatTakesNoLineSettingsIsReleasedWithTheDcbError' \
+  'a port linked to /dev/null (Linux)'
+leave_out link_tests 'TVaCommLineLossTest.LineLostWhileIdleIsRecordedOnceForTheWindow:TVaCommLineLossTest.PendingLineErrorIsRaisedByTheNextOperationOnce' \
+  "Wine does not end a pending WaitCommEvent when the pseudo-terminal hangs up: a line lost while idle shows at the next read or write (the cases during a read or write pass)"
+leave_out link_tests 'Holders/HeldPort.*' \
+  'Wine opens a COM port a second time (Windows refuses it); flock is Linux'"'"'s'
+leave_out app_port_and_module_test 'PortReactionsTest.PortHeldByAnotherProgramCannotBeOpened' \
+  'Wine opens a COM port a second time (Windows refuses it)'
+leave_out app_port_and_module_test 'PortReactionsTest.MissingDeviceIsAnInvalidPortNumberAndChangesNoOtherPanel' \
+  'Wine opens a COM port whose link leads nowhere, then fails as "Can'"'"'t open device"'
+leave_out app_port_and_module_test 'PortChooserTest.*:PortReactionsTest.ThePortMapNamesTheDeviceAndItsSkippedLinesAreShownOnce:PortReactionsTest.ABrokenMapOfTwentyThousandLinesGivesABoxOfTwelveLines' \
+  "Linux devices and the map's file in the Linux settings folder (XDG_CONFIG_HOME)"
+leave_out app_port_and_module_test 'ProgrammingQuestionsTest.AHistoryThatCannotBeWrittenAsksAndNieSendsNothingPastTheRead:ModuleCommandsTest.ABackupThatCannotBeWrittenIsAskedAboutBeforeEachProgramming' \
+  'a folder made unwritable by POSIX permissions, which Windows does not have'
+leave_out app_history_test 'HistoryWindowTest.AHistoryThatCannotBeWrittenIsAskedAboutAndTheSecondBoxSaysTheStateIsNotKept' \
+  "a data folder under a file, set through XDG_DATA_HOME, which Windows does not read"
+leave_out cli_tests 'CliModuleTest.ProgramLeavesTheModuleHoldingWhatTheWindowsProgramujWrites:CliModuleTest.RestoreAfterABrokenWriteLeavesTheModuleAsItsBackup:CliModuleTest.EveryWayAWriteEndsIsRecordedInItsHistoryEntry:CliHistoryTest.*' \
+  "zb40ctl.exe's history: each test gives zb40ctl a history folder of its own through XDG_DATA_HOME; zb40ctl.exe outside Program Files keeps it beside itself, one for all tests"
+leave_out cli_tests 'CliModuleTest.CtrlC*:CliModuleTest.ASecondCtrlC*' \
+  "Ctrl+C sent as a POSIX signal, and the port's lock files (Windows' console events are platform_tests' cases; zb40ctl.exe at the session's end is part 7)"
+leave_out cli_tests 'CliModuleTest.BadInputGivesItsMessageAndExitStatus' \
+  'a missing and a held port: Wine opens both (see link_tests)'
+leave_out cli_tests 'CliModuleTest.APortIsOpenedWithThePortMapsProblemsTold:CliTest.EveryCommandHasItsHelp:CliTest.Ports*:CliTest.MapWritesItsLineAndKeepsTheRestOfTheFile' \
+  "Linux devices, ZB40_PORT_DIR and the map's file in the Linux settings folder (XDG_CONFIG_HOME)"
+leave_out cli_tests 'CliTest.BadInputGivesItsMessageAndExitStatus:CliTest.AnUnreadableFileIsAFileErrorNamingIt' \
+  'a device and a FIFO as settings files, and a file made unreadable by POSIX permissions'
+leave_out cli_settings_edit_tests 'SettingsEditTest.RefusalsLeaveOutAsItWas' \
+  "Qt's own Polish texts (the JSON parser's): the build's zb40ctl.exe does not find Qt's translations, which the packages ship beside it"
+mapfile -t programs < <(find "$build/tests" -name '*.exe' ! -name '*_stand_in.exe' ! -name 'zb40_port_holder.exe' | sort)
 for program in "${programs[@]}"; do
   name=$(basename "$program" .exe)
   log=$work/$name.log
@@ -68,11 +113,12 @@ for program in "${programs[@]}"; do
   passed=$((passed + ok))
   failed=$((failed + bad))
 done
+echo "   left out under Wine:"
+printf '     %s\n' "${reasons[@]}"
 cat <<'LIST'
    not built for Windows, so not run under Wine:
-     link_tests, app_port_and_module_test, app_history_test, cli_*, e2e_whole_program_test:
-       they start tools/zb40sim on a pseudo-terminal from the test process
-       (SimulatorProcess is POSIX only);
+     e2e_whole_program_test: the Linux program under X with xdotool (the window
+       under Wine is parts 6 and 7);
      settings_file_tests, module_backup_tests, programming_history_tests, history_model_tests,
      history_folder_tests, sheet_pdf_tests, app_settings_file_test: POSIX hostile disks
        (a full tmpfs, FIFOs, permissions);

@@ -12,6 +12,7 @@
 #include "files/SettingsFile.h"
 #include "files/ShownPath.h"
 #include "files/WholeFile.h"
+#include "platform/Terminal.h"
 
 #include <QDir>
 
@@ -53,6 +54,7 @@ void save(const QString &path, const ModuleSettings &settings, Console &console)
 QByteArray readJson(const QString &argument) {
     if (argument == QLatin1String("-")) {
         // A pipe gives what it holds at a time: read on to its end or past the limit.
+        platform::readStandardInputAsBytes();
         QByteArray json;
         char chunk[65536];
         while (json.size() <= kMaxSettingsJsonBytes) {

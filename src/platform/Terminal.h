@@ -12,4 +12,9 @@ bool standardErrorIsTerminal();
 // takes; POSIX terminals take UTF-8 already). Nothing else changes.
 void useUtf8Console();
 
+// Makes standard input give its bytes as they are (Windows: binary mode, in
+// which no CR LF is made LF and no Ctrl+Z byte ends the input, as one would in
+// UTF-16 text; POSIX gives them so already).
+void readStandardInputAsBytes();
+
 } // namespace zb40::platform

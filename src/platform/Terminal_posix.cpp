@@ -8,4 +8,6 @@ bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 void useUtf8Console() {}
 
+void readStandardInputAsBytes() {}
+
 } // namespace zb40::platform

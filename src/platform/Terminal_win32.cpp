@@ -1,6 +1,9 @@
 #include "platform/Terminal.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
 
 #include <windows.h>
 
@@ -51,5 +54,7 @@ void useUtf8Console() {
         ::SetConsoleCtrlHandler(restoreOutputPageOnControl, TRUE);
     }
 }
+
+void readStandardInputAsBytes() { _setmode(_fileno(stdin), _O_BINARY); }
 
 } // namespace zb40::platform

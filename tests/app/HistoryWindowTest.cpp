@@ -6,6 +6,7 @@
 #include "AfterWriteTexts.h"
 #include "FrameText.h"
 #include "LinkedWindowFixture.h"
+#include "PortErrorText.h"
 #include "SettingsComparison.h"
 
 #include "app/ErrorHandler.h"
@@ -54,7 +55,6 @@ const QString kWriteBroken = QString::fromUtf8("Połączenie z nadajnikiem zosta
 const QString kNothingWritten = QString::fromUtf8("Modułu nie zaprogramowano");
 const QByteArray kReadRequest("#*OD#\n");
 
-QString portError() { return "Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO)); }
 
 // Settings unlike the design defaults in every group, as a module of version
 // 25 gives them back character for character.
@@ -155,7 +155,7 @@ TEST_P(ProgrammingEntry, HoldsBothFramesAndHowTheWriteEnded) {
     press(w->Button1);
 
     EXPECT_EQ(w->statusText(0), c.panel0);
-    EXPECT_EQ(boxes.texts(), c.boxes());
+    EXPECT_EQ(zb40test::portErrorsInForm(boxes.texts()), c.boxes());
     const std::vector<HistoryEntry> list = entries();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].port, "COM1");
@@ -179,10 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ReadBackDiffers", {"--readback-diff", "100"}, {WriteEnd::ReadBackDiffers}, kWriteFailed,
                   [] { return QStringList{zb40test::kStateBeforeInHistoryBox}; }},
         WriteCase{"LineLost", {"--hangup-after", "50"}, {WriteEnd::LineLost}, kWriteFailed,
-                  [] { return QStringList{portError(), zb40test::kStateBeforeInHistoryBox}; }},
+                  [] { return QStringList{zb40test::lineLostError(), zb40test::kStateBeforeInHistoryBox}; }},
         // Read 1 is "Odczytaj", 2 the read of "Programuj", 3 the write's read-back.
         WriteCase{"LineLostInTheReadBack", {"--hangup-at-read", "3"}, {WriteEnd::LineLost}, kWriteFailed,
-                  [] { return QStringList{portError(), zb40test::kStateBeforeInHistoryBox}; }}),
+                  [] { return QStringList{zb40test::lineLostError(), zb40test::kStateBeforeInHistoryBox}; }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HistoryWindowTest, AHistoryThatCannotBeWrittenIsAskedAboutAndTheSecondBoxSaysTheStateIsNotKept) {

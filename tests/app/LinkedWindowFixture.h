@@ -13,8 +13,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,9 +78,15 @@ protected:
 
     MessageBoxWatcher boxes;
     QTemporaryDir folder;
-    // The user's data folder, where the programming history goes.
+    // The user's data folder, where the programming history goes. Windows
+    // takes it from the system: there the tests' own (Qt's test folders)
+    // is emptied for each test.
     QTemporaryDir dataFolder;
     ScopedEnvironment dataHome{"XDG_DATA_HOME", QFile::encodeName(dataFolder.path())};
+#ifdef _WIN32
+    bool dataEmptied = QStandardPaths::isTestModeEnabled() &&
+                       QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+#endif
     std::unique_ptr<zb40test::SimulatorProcess> sim;
     std::unique_ptr<zb40::TForm1> w;
 };

@@ -2,6 +2,8 @@
 // errors in message boxes, a lost line and shutdown, against the module
 // simulator on a pseudo-terminal.
 #include "ScopedEnvironment.h"
+#include "PortErrorText.h"
+#include "TestPrograms.h"
 #include "AfterWriteTexts.h"
 #include "LinkedWindowFixture.h"
 
@@ -178,7 +180,7 @@ TEST_F(PortReactionsTest, TypingWhileOpenIsRefusedAndTheBoxShowsTheOpenEntryAgai
 TEST_F(PortReactionsTest, PortHeldByAnotherProgramCannotBeOpened) {
     start();
     QProcess holder;
-    holder.start(QStringLiteral(ZB40_PORT_HOLDER), {"vacomm", "1"});
+    zb40test::startTestProgram(holder, QStringLiteral(ZB40_PORT_HOLDER), {"vacomm", "1"});
     ASSERT_TRUE(holder.waitForReadyRead(5000)) << holder.readAllStandardError().toStdString();
     ASSERT_EQ(holder.readAllStandardOutput(), "HELD\n");
 
@@ -206,7 +208,7 @@ TEST_F(PortReactionsTest, ThePortMapNamesTheDeviceAndItsSkippedLinesAreShownOnce
                                                            "postać N=/dev/urządzenie)").arg(map)});
     // The window holds the mapped device: another program cannot lock it.
     QProcess holder;
-    holder.start(QStringLiteral(ZB40_PORT_HOLDER), {"flock", sim->slavePath()});
+    zb40test::startTestProgram(holder, QStringLiteral(ZB40_PORT_HOLDER), {"flock", sim->slavePath()});
     EXPECT_TRUE(holder.waitForFinished(5000));
     EXPECT_NE(holder.exitCode(), 0);
 
@@ -240,7 +242,7 @@ TEST_F(PortReactionsTest, LineLostWhileIdleShowsOneBoxAndLeavesThePortClosed) {
     const double cpuBefore = processCpuSeconds();
     QTest::qWait(1000);
     EXPECT_LT(processCpuSeconds() - cpuBefore, 0.2); // no spinning
-    EXPECT_EQ(boxes.texts(), QStringList{"Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO))});
+    EXPECT_EQ(zb40test::portErrorsInForm(boxes.texts()), QStringList{zb40test::lineLostError()});
     // Under the port's own text, where to look.
     EXPECT_EQ(boxes.seen().front().informative,
               QString::fromUtf8("Sprawdź kabel modułu; porty i ich urządzenia pokazuje zb40ctl ports."));
@@ -260,8 +262,8 @@ TEST_F(PortReactionsTest, LineLostDuringProgrammingEndsItWithThePortsBoxAndAUsab
     QTest::qWait(1000);
     EXPECT_LT(processCpuSeconds() - cpuBefore, 0.2);
     // The port's box, then where the module's state before the write is.
-    EXPECT_EQ(boxes.texts(), (QStringList{"Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO)),
-                                          zb40test::kStateBeforeInHistoryBox}));
+    EXPECT_EQ(zb40test::portErrorsInForm(boxes.texts()),
+              (QStringList{zb40test::lineLostError(), zb40test::kStateBeforeInHistoryBox}));
     expectButtonsForPort(false);
     EXPECT_EQ(w->statusText(1), kPortClosed);
 
@@ -279,7 +281,7 @@ TEST_F(PortReactionsTest, LineLostWhileReadingIsShownOnceByTheEndOfTheCommand) {
     press(w->Button34);
     QTest::qWait(1500);
 
-    EXPECT_EQ(boxes.texts(), QStringList{"Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO))});
+    EXPECT_EQ(zb40test::portErrorsInForm(boxes.texts()), QStringList{zb40test::lineLostError()});
     expectButtonsForPort(false);
     EXPECT_EQ(w->statusText(1), kPortClosed);
 }
@@ -315,9 +317,9 @@ TEST_P(LineLostDuringACommand, TheBoxComesFirstThenTheCommandsEnd) {
     press(c.programming ? w->Button1 : w->Button34);
     boxes.onShown = nullptr;
 
-    QStringList expectedBoxes{"Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO))};
+    QStringList expectedBoxes{zb40test::lineLostError()};
     if (c.writeBegun) expectedBoxes << zb40test::kStateBeforeInHistoryBox;
-    EXPECT_EQ(boxes.texts(), expectedBoxes);
+    EXPECT_EQ(zb40test::portErrorsInForm(boxes.texts()), expectedBoxes);
     EXPECT_EQ(panel0InBox, c.panel0InBox);
     EXPECT_EQ(postepInBox, c.postepInBox);
     EXPECT_EQ(w->statusText(0), c.panel0After);

@@ -3,6 +3,7 @@
 // a private settings and data folder (XDG_CONFIG_HOME, XDG_DATA_HOME, HOME),
 // and settings records laid out byte by byte.
 #include "SimulatorProcess.h"
+#include "TestPrograms.h"
 
 #include <optional>
 #include <QDir>
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 // A settings record laid out by the file format's table of offsets.
 class Record {
@@ -67,6 +70,24 @@ struct Outcome {
     QString err;
 };
 
+// zb40ctl's output as the tests compare it: on Windows its lines end in CR LF,
+// as a console program's do there; the tests' texts end them in LF.
+inline QByteArray consoleLines(QByteArray bytes) {
+#ifdef _WIN32
+    bytes.replace("\r\n", "\n");
+#endif
+    return bytes;
+}
+
+// The superuser reads and writes any file, whatever its permissions say.
+inline bool runningAsSuperuser() {
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() == 0;
+#endif
+}
+
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,6 +105,22 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
+    }
+
+    // zb40ctl's text with the paths of the test's folder spelled as the tests
+    // spell them: on Windows zb40ctl shows them with "\", the tests with "/".
+    QString withTestPaths(QString text) const {
+#ifdef _WIN32
+        const QString native = QDir::toNativeSeparators(folder.path());
+        for (qsizetype at = text.indexOf(native); at >= 0; at = text.indexOf(native, at)) {
+            qsizetype end = at + native.size();
+            while (end < text.size() && !text[end].isSpace() && !QStringLiteral(":,)\u201d").contains(text[end])) ++end;
+            for (qsizetype i = at; i < end; ++i)
+                if (text[i] == QLatin1Char('\\')) text[i] = QLatin1Char('/');
+            at = end;
+        }
+#endif
+        return text;
     }
 
     void writeMap(const QByteArray &text) {
@@ -115,11 +152,17 @@ protected:
                       bool asAnotherUser = false) {
         QProcess process;
         process.setProcessEnvironment(environment(portDir));
-        if (asAnotherUser)
+        if (asAnotherUser) {
+#ifdef _WIN32
+            ADD_FAILURE() << "another user's zb40ctl: POSIX only";
+            return {};
+#else
             process.setChildProcessModifier([] {
                 if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
             });
-        process.start(QStringLiteral(ZB40CTL_EXECUTABLE), arguments);
+#endif
+        }
+        zb40test::startTestProgram(process, QStringLiteral(ZB40CTL_EXECUTABLE), arguments);
         if (input) {
             if (!process.waitForStarted(30000)) {
                 ADD_FAILURE() << "zb40ctl did not start";
@@ -134,8 +177,8 @@ protected:
             return o;
         }
         o.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        o.out = QString::fromUtf8(process.readAllStandardOutput());
-        o.err = QString::fromUtf8(process.readAllStandardError());
+        o.out = withTestPaths(QString::fromUtf8(consoleLines(process.readAllStandardOutput())));
+        o.err = withTestPaths(QString::fromUtf8(consoleLines(process.readAllStandardError())));
         return o;
     }
 

@@ -21,7 +21,9 @@
 
 #include <memory>
 
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 namespace {
 
@@ -351,19 +353,23 @@ public:
     RunningProgram(const QProcessEnvironment &env, const QStringList &arguments) {
         process.setProcessEnvironment(env);
         process.setReadChannel(QProcess::StandardError);
-        process.start(QStringLiteral(ZB40CTL_EXECUTABLE), arguments);
+        zb40test::startTestProgram(process, QStringLiteral(ZB40CTL_EXECUTABLE), arguments);
     }
     // Waits until standard error holds `text`.
     bool waitFor(const QByteArray &text) {
         while (!err.contains(text) && process.waitForReadyRead(15000)) err += process.readAllStandardError();
         return err.contains(text);
     }
+#ifdef _WIN32
+    void interrupt() { ADD_FAILURE() << "Ctrl+C from outside: POSIX only (Windows: the platform tests' console cases)"; }
+#else
     void interrupt() { ::kill(pid_t(process.processId()), SIGINT); }
+#endif
     // Waits for the end; the exit status, or -1 when it did not end by itself.
     int finish() {
         if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) return -1;
-        err += process.readAllStandardError();
-        out = process.readAllStandardOutput();
+        err = consoleLines(err + process.readAllStandardError());
+        out = consoleLines(process.readAllStandardOutput());
         return process.exitCode();
     }
     QProcess process;
@@ -639,7 +645,7 @@ TEST_F(CliModuleTest, BadInputGivesItsMessageAndExitStatus) {
     // A port that another program holds.
     QProcess holder;
     holder.setProcessEnvironment(environment(dir));
-    holder.start(QStringLiteral(ZB40_PORT_HOLDER), {"vacomm", "1"});
+    zb40test::startTestProgram(holder, QStringLiteral(ZB40_PORT_HOLDER), {"vacomm", "1"});
     ASSERT_TRUE(holder.waitForReadyRead(5000));
     const Outcome held = run({"program", "-p", "1", good}, dir);
     EXPECT_EQ(held.exit, 4);
@@ -711,7 +717,7 @@ TEST_F(CliModuleTest, APortIsOpenedWithThePortMapsProblemsTold) {
 
     // A map that cannot be read: said before what opening the port then gives.
     QFile::setPermissions(mapPath, {});
-    const Outcome unreadable = run({"read", "-p", "1", "-o", file}, {}, ::geteuid() == 0); // the superuser reads it
+    const Outcome unreadable = run({"read", "-p", "1", "-o", file}, {}, runningAsSuperuser()); // the superuser reads it
     EXPECT_NE(unreadable.exit, 0);
     EXPECT_TRUE(unreadable.err.startsWith(QString::fromUtf8("zb40ctl: uwaga: nie można odczytać mapy portów %1: ")
                                               .arg(mapPath)))

@@ -241,7 +241,7 @@ TEST_F(CliTest, BadInputGivesItsMessageAndExitStatus) {
 TEST_F(CliTest, AnUnreadableFileIsAFileErrorNamingIt) {
     const QString file = write("zamkniety.dan", templateRecord().bytes());
     QFile::setPermissions(file, {});
-    const Outcome o = run({"show", file}, {}, ::geteuid() == 0); // the superuser reads any file
+    const Outcome o = run({"show", file}, {}, runningAsSuperuser()); // the superuser reads any file
     EXPECT_EQ(o.exit, 3);
     EXPECT_EQ(o.out, "");
     EXPECT_TRUE(o.err.startsWith("zb40ctl: Nie można odczytać pliku " + file + ": ")) << o.err.toStdString();
@@ -580,7 +580,7 @@ TEST_F(CliTest, PortsUnderThePortDirIgnoreTheMapAndSeeAHolder) {
         SCOPED_TRACE(h.mode);
         QProcess holder;
         holder.setProcessEnvironment(environment(dir));
-        holder.start(QStringLiteral(ZB40_PORT_HOLDER), {h.mode, h.device});
+        zb40test::startTestProgram(holder, QStringLiteral(ZB40_PORT_HOLDER), {h.mode, h.device});
         ASSERT_TRUE(holder.waitForReadyRead(5000)) << holder.readAllStandardError().toStdString();
         ASSERT_EQ(holder.readAllStandardOutput(), "HELD\n");
         const QString state = QString(h.state).replace("%1", QString::number(holder.processId()));

@@ -214,7 +214,9 @@ TEST_F(OutsideTextTest, MakeTakesAValueTheWindowWouldNotType) {
 
 TEST_F(OutsideTextTest, MakeReadsUtf16WithAByteOrderMark) {
     Record r = templateRecord();
-    r.text(137, QByteArray(20, '\0')).text(137, "+48\xb9\xe6\x1b" "F"); // "ąć", ESC
+    // "ąć", "‚" (U+201A: in UTF-16LE the bytes 1A 20, a Ctrl+Z to a reader in
+    // Windows' text mode), ESC
+    r.text(137, QByteArray(20, '\0')).text(137, "+48\xb9\xe6\x82\x1b" "F");
     const QString path = write("szablon.dan", r.bytes());
     const QString json = run({"show", "--json", path}).out;
     ASSERT_FALSE(json.isEmpty());
@@ -230,6 +232,11 @@ TEST_F(OutsideTextTest, MakeReadsUtf16WithAByteOrderMark) {
         QFile::remove(made);
         const Outcome back = run({"make", write("plik.json", input), "-o", made});
         ASSERT_EQ(back.exit, 0) << back.err.toStdString();
+        EXPECT_EQ(fileBytes(made), r.bytes());
+        // The same through a pipe ("Get-Content plik.json | zb40ctl make -").
+        QFile::remove(made);
+        const Outcome piped = runWithInput({"make", "-", "-o", made}, input);
+        ASSERT_EQ(piped.exit, 0) << piped.err.toStdString();
         EXPECT_EQ(fileBytes(made), r.bytes());
     }
 

@@ -1,6 +1,6 @@
 // zb40_port_holder: another program that holds a port, for the exclusion tests.
 //   zb40_port_holder vacomm <n>      opens COM<n> with TVaComm (ZB40_PORT_DIR applies)
-//   zb40_port_holder flock <device>  opens the device, locks it (flock + TIOCEXCL)
+//   zb40_port_holder flock <device>  opens the device, locks it (flock + TIOCEXCL; not on Windows)
 // Prints "HELD" when it holds the port and keeps it until stdin closes.
 #include "link/EVaCommError.h"
 #include "link/TVaComm.h"
@@ -8,17 +8,25 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 static void holdUntilStdinCloses() {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY); // "HELD\n", as on Linux
+#endif
     std::printf("HELD\n");
     std::fflush(stdout);
-    char c;
-    while (::read(STDIN_FILENO, &c, 1) > 0) {
+    while (std::getchar() != EOF) {
     }
 }
 
@@ -40,6 +48,7 @@ int main(int argc, char **argv) {
         holdUntilStdinCloses();
         return 0;
     }
+#ifndef _WIN32
     if (std::strcmp(argv[1], "flock") == 0) {
         const int fd = ::open(argv[2], O_RDWR | O_NOCTTY);
         if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
@@ -49,5 +58,6 @@ int main(int argc, char **argv) {
         holdUntilStdinCloses();
         return 0;
     }
+#endif
     return 2;
 }

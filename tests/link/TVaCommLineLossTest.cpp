@@ -5,6 +5,7 @@
 #include "link/FrameTransactions.h"
 #include "link/TVaComm.h"
 
+#include "PortErrorText.h"
 #include "RecordingListener.h"
 #include "SimulatorProcess.h"
 
@@ -60,7 +61,7 @@ TEST_F(TVaCommLineLossTest, LineLostMidWriteEndsItWithOneErrorAndReleasesThePort
         error = e.message();
     }
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(*error, "Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO)));
+    EXPECT_TRUE(zb40test::isPortError(*error, "Read error", EIO));
     EXPECT_EQ(listener.lastPosition(), 49); // Postep keeps its position
     EXPECT_FALSE(comm.PortIsOpen());
 
@@ -90,7 +91,7 @@ TEST_F(TVaCommLineLossTest, LineLostWhileIdleIsRecordedOnceForTheWindow) {
 
     const auto pending = comm.takePendingError();
     ASSERT_TRUE(pending.has_value());
-    EXPECT_EQ(pending->message(), "Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO)));
+    EXPECT_TRUE(zb40test::isPortError(pending->message(), "Read error", EIO));
     EXPECT_FALSE(comm.takePendingError().has_value());
 }
 
@@ -113,8 +114,8 @@ TEST_F(TVaCommLineLossTest, PendingLineErrorIsRaisedByTheNextOperationOnce) {
     } catch (const EVaCommError &e) {
         second = e.message();
     }
-    EXPECT_EQ(first, "Read error (5), " + QString::fromLocal8Bit(std::strerror(EIO)));
-    EXPECT_EQ(second, "Write error (9), " + QString::fromLocal8Bit(std::strerror(EBADF)));
+    EXPECT_TRUE(zb40test::isPortError(first, "Read error", EIO));
+    EXPECT_TRUE(zb40test::isPortError(second, "Write error", EBADF));
 }
 
 } // namespace

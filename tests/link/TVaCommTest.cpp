@@ -5,7 +5,9 @@
 #include "link/TVaComm.h"
 
 #include "ScopedEnvironment.h"
+#include "PortErrorText.h"
 #include "SimulatorProcess.h"
+#include "TestPrograms.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,8 +145,8 @@ TEST_F(TVaCommTest, MissingDeviceIsAnInvalidPortNumber) {
 
 TEST_F(TVaCommTest, OperationsOnAClosedPort) {
     EXPECT_EQ(comm.ReceivedCount(), 0);
-    EXPECT_EQ(errorOf([&] { comm.SendText("x"); }), "Write error (9), " + strerrorText(EBADF));
-    EXPECT_EQ(errorOf([&] { comm.TakeReceived(); }), "Read error (9), " + strerrorText(EBADF));
+    EXPECT_TRUE(zb40test::isPortError(errorOf([&] { comm.SendText("x"); }), "Write error", EBADF));
+    EXPECT_TRUE(zb40test::isPortError(errorOf([&] { comm.TakeReceived(); }), "Read error", EBADF));
 }
 
 TEST_F(TVaCommTest, DeviceThatTakesNoLineSettingsIsReleasedWithTheDcbError) {
@@ -165,7 +167,7 @@ class HeldPort : public TVaCommTest, public ::testing::WithParamInterface<const 
 TEST_P(HeldPort, CannotBeOpenedUntilReleased) {
     const QString mode = QString::fromLatin1(GetParam());
     QProcess holder;
-    holder.start(QStringLiteral(ZB40_PORT_HOLDER), {mode, mode == "vacomm" ? "1" : sim.slavePath()});
+    zb40test::startTestProgram(holder, QStringLiteral(ZB40_PORT_HOLDER), {mode, mode == "vacomm" ? "1" : sim.slavePath()});
     ASSERT_TRUE(holder.waitForReadyRead(5000)) << holder.readAllStandardError().toStdString();
     ASSERT_EQ(holder.readAllStandardOutput(), "HELD\n");
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,11 @@ int main(int argc, char **argv) {
     }
     QTemporaryDir data(QDir::tempPath() + "/zb40-test-data-XXXXXX");
     if (data.isValid()) qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+#ifdef _WIN32
+    // Windows gives the user's folders from the system, not from the
+    // environment: the tests' own are Qt's test folders, never the user's.
+    QStandardPaths::setTestModeEnabled(true);
+#endif
     QApplication app(argc, argv);
     zb40::useProgramFont();
     return RUN_ALL_TESTS();

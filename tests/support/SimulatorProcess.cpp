@@ -1,6 +1,7 @@
 #include "SimulatorProcess.h"
 
-#include <QDeadlineTimer>
+#include "SimulatorRun.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -13,20 +14,46 @@ SimulatorProcess::SimulatorProcess(Options options)
 
 SimulatorProcess::~SimulatorProcess() { stop(); }
 
-QString SimulatorProcess::executable() { return QStringLiteral(ZB40SIM_EXECUTABLE); }
+QString SimulatorProcess::executable() {
+#ifdef ZB40SIM_EXECUTABLE
+    return QStringLiteral(ZB40SIM_EXECUTABLE);
+#else
+    return qEnvironmentVariable("ZB40_SIMULATOR");
+#endif
+}
 
 QByteArray SimulatorProcess::builtInFrame() {
-    QProcess p;
-    p.start(executable(), {"--print-frame"});
-    if (!p.waitForFinished(5000)) return {};
-    return p.readAllStandardOutput();
+    QTemporaryDir dir(QDir::tempPath() + "/zb40-sim-XXXXXX");
+    const std::unique_ptr<SimulatorRun> run = startSimulatorRun(executable(), {"--print-frame"}, dir.path(), nullptr);
+    if (!run || !run->waitForExit(5000)) return {};
+    return run->output();
 }
+
+namespace {
+
+// The folder that the simulator's link COM<n> goes into.
+QString linkFolder(const QTemporaryDir &own) {
+#ifdef _WIN32
+    Q_UNUSED(own);
+    return qEnvironmentVariable("ZB40_WINE_COM_DIR");
+#else
+    return own.path();
+#endif
+}
+
+} // namespace
 
 QString SimulatorProcess::file(const char *name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
+#ifdef _WIN32
+QString SimulatorProcess::portDir() const { return {}; }
+
+QString SimulatorProcess::linkPath() const { return QStringLiteral("COM%1").arg(options_.port); }
+#else
 QString SimulatorProcess::portDir() const { return dir_.path(); }
 
 QString SimulatorProcess::linkPath() const { return dir_.filePath(QStringLiteral("COM%1").arg(options_.port)); }
+#endif
 
 QString SimulatorProcess::slavePath() const { return slavePath_; }
 
@@ -36,53 +63,43 @@ bool SimulatorProcess::start(QString *error) {
         return false;
     };
     if (!dir_.isValid()) return fail("no temporary folder");
-    QStringList args{"--dir", dir_.path(), "--port", QString::number(options_.port),
-                     "--log", file("sim.log"), "--save", file("held.frame")};
+    if (executable().isEmpty()) return fail("ZB40_SIMULATOR does not name the Linux zb40sim");
+    if (linkFolder(dir_).isEmpty()) return fail("ZB40_WINE_COM_DIR does not name the folder of the Wine COM ports");
+    QStringList args{"--dir", simulatorSidePath(linkFolder(dir_)), "--port", QString::number(options_.port),
+                     "--log", simulatorSidePath(file("sim.log")), "--save", simulatorSidePath(file("held.frame"))};
     if (!options_.frame.isEmpty()) {
         QFile frame(file("start.frame"));
         if (!frame.open(QIODevice::WriteOnly) || frame.write(options_.frame) != options_.frame.size())
             return fail("cannot write the start frame");
-        args << "--frame" << frame.fileName();
+        args << "--frame" << simulatorSidePath(frame.fileName());
     }
     args << options_.arguments;
 
-    process_ = std::make_unique<QProcess>();
-    process_->setProcessChannelMode(QProcess::SeparateChannels);
-    process_->start(executable(), args);
-    if (!process_->waitForStarted(5000)) return fail("zb40sim did not start: " + process_->errorString());
-
-    QByteArray out;
-    const QDeadlineTimer deadline(5000);
-    while (!out.contains('\n')) {
-        if (deadline.hasExpired() || !process_->waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            return fail("zb40sim not ready: " + QString::fromLocal8Bit(process_->readAllStandardError()));
-        out += process_->readAllStandardOutput();
-    }
-    const QList<QByteArray> words = out.left(out.indexOf('\n')).split(' ');
-    if (words.size() != 3 || words[0] != "READY") return fail("unexpected ready line: " + QString::fromLocal8Bit(out));
+    QString why;
+    run_ = startSimulatorRun(executable(), args, dir_.path(), &why);
+    if (!run_) return fail(why);
+    const QByteArray ready = run_->firstLine(5000, &why);
+    if (ready.isEmpty()) return fail("zb40sim not ready: " + why);
+    const QList<QByteArray> words = ready.split(' ');
+    if (words.size() != 3 || words[0] != "READY") return fail("unexpected ready line: " + QString::fromLocal8Bit(ready));
     slavePath_ = QString::fromLocal8Bit(words[2]);
+#ifdef _WIN32
+    if (options_.setPortDir) qunsetenv("ZB40_PORT_DIR"); // the program opens the system's COM<n>
+#else
     if (options_.setPortDir) qputenv("ZB40_PORT_DIR", QFile::encodeName(dir_.path()));
+#endif
     return true;
 }
 
 void SimulatorProcess::stop() {
-    if (!process_) return;
-    if (process_->state() != QProcess::NotRunning) {
-        process_->terminate();
-        if (!process_->waitForFinished(3000)) {
-            process_->kill();
-            process_->waitForFinished(3000);
-        }
-    }
-    process_.reset();
+    if (!run_) return;
+    run_->stop();
+    run_.reset();
 }
 
-bool SimulatorProcess::isRunning() const { return process_ && process_->state() != QProcess::NotRunning; }
+bool SimulatorProcess::isRunning() const { return run_ && run_->isRunning(); }
 
-bool SimulatorProcess::waitForExit(int ms) {
-    if (!process_ || process_->state() == QProcess::NotRunning) return true;
-    return process_->waitForFinished(ms);
-}
+bool SimulatorProcess::waitForExit(int ms) { return !run_ || run_->waitForExit(ms); }
 
 QByteArray SimulatorProcess::heldFrame() const {
     QFile f(file("held.frame"));

@@ -2,8 +2,12 @@
 // Runs the module simulator (tools/zb40sim) on a pseudo-terminal for a test:
 // a private folder holds its link COM<n>, ZB40_PORT_DIR points the test process
 // at that folder, and the simulator's log and stored frame are at hand.
+//
+// A Windows test under Wine runs the Linux simulator (ZB40_SIMULATOR names
+// it) and its link goes into the folder that the Wine prefix maps COM1…COM8
+// to (ZB40_WINE_COM_DIR): the test's programs open the system's COM<n>, and
+// there is no port folder.
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,6 +15,8 @@
 #include <memory>
 
 namespace zb40test {
+
+class SimulatorRun;
 
 class SimulatorProcess {
 public:
@@ -36,8 +42,8 @@ public:
     bool waitForExit(int ms);
 
     unsigned port() const { return options_.port; }
-    QString portDir() const;
-    QString linkPath() const;  // <portDir>/COM<port>
+    QString portDir() const;   // empty on Windows
+    QString linkPath() const;  // <portDir>/COM<port>; on Windows the port's name, COM<port>
     QString slavePath() const; // the pseudo-terminal's slave device
 
     // What the module holds now (from its --save file).
@@ -56,7 +62,7 @@ private:
 
     Options options_;
     QTemporaryDir dir_;
-    std::unique_ptr<QProcess> process_;
+    std::unique_ptr<SimulatorRun> run_;
     QString slavePath_;
 };
 
