@@ -154,10 +154,10 @@ else
 fi
 sed 's/^/   /' "$work/readonly.log"
 
-# run_twice LOG COMMAND...: a window check under Wine. One read in about six
-# of the window under Wine goes unanswered now and then (README, Windows: still
-# open), so a check that fails runs once more; both tries' output is shown,
-# and the part fails only when both fail.
+# run_twice LOG COMMAND...: a window check under Wine, which drives a desktop
+# with xdotool and waits on a loaded machine's timing (the failures traced so
+# far were the checks' own, README, Windows). A check that fails runs once
+# more; both tries' output is shown, and the part fails only when both fail.
 run_twice() {
   local log=$1
   shift
