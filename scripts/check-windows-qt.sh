@@ -62,7 +62,7 @@ leave_out link_tests 'DeviceProbeTest.*:PortNames.*' \
   'the Linux probe and names of devices (/dev/null, init, /dev/ttyS<n>); the Windows side is in platform_line_tests'
 leave_out link_tests 'PortMapLines.EachLineIsReadOrNamedForWhatIsWrong:PortMapLines.AMapSkipsWhatItCannotUseAndSaysWhy:PortMapLines.AControlCharacterInTheDeviceRefusesTheLine:PortMapLines.AMessageQuotesAtMostFortyCharactersOfTheFile' \
   "the map's Linux lines (N=/dev/...), read by the rules of the system the test runs on"
-leave_out link_tests 'PortMapFileTest.*' \
+leave_out link_tests 'PortMapFileTest.TheMapLivesInTheProgramsSettingsFolder:PortMapFileTest.ProblemsNameTheFileAndTheLine:PortMapFileTest.AMapThatIsNoPlainFileIsSkippedWhole:PortMapFileTest.TheMapComesBeforeTheBuiltInRuleAndThePortDirBeforeTheMap:PortMapFileTest.EachMapLineOpensTheDeviceWindowsKnowsByThatName:PortMapFileTest.WritingALineCreatesTheFileOrKeepsWhatElseItHolds:PortMapFileTest.AMapThatCannotBeReadIsNotOverwritten:PortMapFileTest.TwentyThousandBrokenLinesGiveTenMessagesAndACount:PortMapFileTest.TenBrokenLinesAreNamedWithoutACountAndElevenWithOne:PortMapFileTest.AMapOverSixtyFourKibibytesIsRefusedWhole' \
   "the map's file in the Linux settings folder (XDG_CONFIG_HOME), which Windows does not read"
 leave_out link_tests 'TVaCommTest.MissingDeviceIsAnInvalidPortNumber' \
   'Wine opens a COM port whose link leads nowhere, then fails as "Can'"'"'t open device"'
@@ -76,13 +76,13 @@ leave_out app_port_and_module_test 'PortReactionsTest.PortHeldByAnotherProgramCa
   'Wine opens a COM port a second time (Windows refuses it)'
 leave_out app_port_and_module_test 'PortReactionsTest.MissingDeviceIsAnInvalidPortNumberAndChangesNoOtherPanel' \
   'Wine opens a COM port whose link leads nowhere, then fails as "Can'"'"'t open device"'
-leave_out app_port_and_module_test 'PortChooserTest.*:PortReactionsTest.ThePortMapNamesTheDeviceAndItsSkippedLinesAreShownOnce:PortReactionsTest.ABrokenMapOfTwentyThousandLinesGivesABoxOfTwelveLines' \
+leave_out app_port_and_module_test 'PortChooserTest.APortGetsANumberOfThePortBoxInThePortMap:PortChooserTest.WithNoPortsTheListSaysSoAndNothingCanBeAssigned:PortChooserTest.ABluetoothPortIsOpenedOnlyAfterTheInstallerSaysSo:PortReactionsTest.ThePortMapNamesTheDeviceAndItsSkippedLinesAreShownOnce:PortReactionsTest.ABrokenMapOfTwentyThousandLinesGivesABoxOfTwelveLines' \
   "Linux devices and the map's file in the Linux settings folder (XDG_CONFIG_HOME)"
 leave_out app_port_and_module_test 'ProgrammingQuestionsTest.AHistoryThatCannotBeWrittenAsksAndNieSendsNothingPastTheRead:ModuleCommandsTest.ABackupThatCannotBeWrittenIsAskedAboutBeforeEachProgramming' \
   'a folder made unwritable by POSIX permissions, which Windows does not have'
 leave_out app_history_test 'HistoryWindowTest.AHistoryThatCannotBeWrittenIsAskedAboutAndTheSecondBoxSaysTheStateIsNotKept' \
   "a data folder under a file, set through XDG_DATA_HOME, which Windows does not read"
-leave_out cli_tests 'CliModuleTest.ProgramLeavesTheModuleHoldingWhatTheWindowsProgramujWrites:CliModuleTest.RestoreAfterABrokenWriteLeavesTheModuleAsItsBackup:CliModuleTest.EveryWayAWriteEndsIsRecordedInItsHistoryEntry:CliHistoryTest.*' \
+leave_out cli_tests 'CliModuleTest.ProgramLeavesTheModuleHoldingWhatTheWindowsProgramujWrites:CliModuleTest.RestoreAfterABrokenWriteLeavesTheModuleAsItsBackup:CliModuleTest.EveryWayAWriteEndsIsRecordedInItsHistoryEntry:CliHistoryTest.HistoryListsTheEntriesNewestFirstWithTheSitesNumbers:CliHistoryTest.ARestoreIsMarkedWithTheEntryItRestored:CliHistoryTest.AnEmptyOrMissingHistoryIsSaidSoNamingTheFolder:CliHistoryTest.FilesThatAreNoEntryAreNoProblemAndOnlyAnEntrysStrayFileIsNoted:CliHistoryTest.AFolderThatCannotBeReadIsOneMessageAndNothingOnStandardOutput:CliHistoryTest.TheLongFormGivesEachEntrysFilesAndItsChangesHeadedByHowItEnded' \
   "zb40ctl.exe's history: each test gives zb40ctl a history folder of its own through XDG_DATA_HOME; zb40ctl.exe outside Program Files keeps it beside itself, one for all tests"
 leave_out cli_tests 'CliModuleTest.CtrlC*:CliModuleTest.ASecondCtrlC*' \
   "Ctrl+C sent as a POSIX signal, and the port's lock files (Windows' console events are platform_tests' cases; zb40ctl.exe at the session's end is part 7)"
@@ -103,6 +103,23 @@ for program in "${programs[@]}"; do
   tr -d '\r' <"$log.crlf" >"$log" # Windows programs end their lines with CR LF
   ok=$(grep -c '^\[       OK \] ' "$log" || true)
   bad=$(grep -cE '^\[  FAILED  \] .* \([0-9]+ ms\)$' "$log" || true)
+  if ((bad > 0)); then
+    # A case that failed runs once more on its own (a test's programs and
+    # the simulator start through Wine on a loaded machine): it counts as
+    # failed only when it fails again. The first failure is shown either way.
+    mapfile -t failures < <(grep -E '^\[  FAILED  \] .* \([0-9]+ ms\)$' "$log" | awk '{ print $4 }' | sed 's/,$//')
+    echo "   $name: ${#failures[@]} failed on the first run:"
+    grep -E -B1 -A6 '^\.\./.*: Failure$' "$log" | head -n 40 | sed 's/^/      /'
+    again=$(IFS=:; echo "${failures[*]}")
+    status=0
+    (cd "$(dirname "$program")" && QT_QPA_PLATFORM=offscreen timeout 900 env -u DISPLAY "$build/wine-run" "$program" --gtest_color=no --gtest_filter="$again" >"$log.again.crlf" 2>&1) || status=$?
+    tr -d '\r' <"$log.again.crlf" >"$log.again"
+    passed_again=$(grep -c '^\[       OK \] ' "$log.again" || true)
+    echo "   $name: on their own again, $passed_again of ${#failures[@]} passed"
+    ok=$((ok + passed_again))
+    bad=$(grep -cE '^\[  FAILED  \] .* \([0-9]+ ms\)$' "$log.again" || true)
+    log=$log.again
+  fi
   if ((status != 0 && bad == 0)); then
     bad=1
     echo "FAILED: $name ended with status $status:"

@@ -30,8 +30,18 @@ int wmain() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line, nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
-        std::fwprintf(stderr, L"zb40-wine-start: cannot start %ls (%lu)\n", line, GetLastError());
+    // Under load Wine now and then refuses a start that succeeds a moment
+    // later: a few tries before giving up.
+    BOOL started = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        started = CreateProcessW(nullptr, line, nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                                 &process);
+        if (!started) error = GetLastError();
+    }
+    if (!started) {
+        std::fwprintf(stderr, L"zb40-wine-start: cannot start %ls (%lu)\n", line, error);
         return 127;
     }
     // LoadLibraryW(library) in the new process, before its first thread runs.
